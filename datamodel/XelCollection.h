@@ -15,7 +15,7 @@
 //     for (XelFoo* f : collection) ...;          // in collection order
 //     collection.Item(2); collection.Item("3*"); // position / key; nullptr when missing
 //
-// T needs SetIndex(qint32), Changed() and ResetBackup().
+// T needs SetIndex(qint32), Changed(), ResetBackup() and copy assignment.
 #include "datamodel/SetupFault.h"
 
 #include <QString>
@@ -104,6 +104,20 @@ public:
     {
         for (const auto& p : m_items)
             p->ResetBackup();
+    }
+    // Library-internal: the items become copies of other's, backups included, in its order. An
+    // item under a key both hold stays the same object, so a pointer to it stays valid.
+    void AssignItems(const XelCollection& other)
+    {
+        std::vector<std::unique_ptr<T>> items;
+        for (int i = 0; i < other.Count(); ++i) {
+            const int mine = Find(other.m_keys.at(i));
+            std::unique_ptr<T> item = mine < 0 ? std::make_unique<T>() : std::move(m_items[size_t(mine)]);
+            *item = *other.m_items[size_t(i)];
+            items.push_back(std::move(item));
+        }
+        m_items = std::move(items);
+        m_keys = other.m_keys;
     }
 
 protected:

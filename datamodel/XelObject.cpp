@@ -184,6 +184,26 @@ void XelObject::ResetBackup()
     m_smsNumbers->ResetBackup();
 }
 
+void XelObject::AssignParts(const XelObject& other)
+{
+    if (!HasParts() || !other.HasParts())
+        return;
+    *m_main = *other.m_main;
+    m_digitalIn->AssignItems(*other.m_digitalIn);
+    m_analogIn->AssignItems(*other.m_analogIn);
+    *m_standbyOperation = *other.m_standbyOperation;
+    *m_speedSensor = *other.m_speedSensor;
+    *m_info = *other.m_info;
+    *m_battery = *other.m_battery;
+    m_relay->AssignItems(*other.m_relay);
+    m_speedRelays->AssignItems(*other.m_speedRelays);
+    m_relayNew->AssignItems(*other.m_relayNew);
+    m_digitalInAdditional->AssignItems(*other.m_digitalInAdditional);
+    m_instrument->AssignItems(*other.m_instrument);
+    *m_sms = *other.m_sms;
+    m_smsNumbers->AssignItems(*other.m_smsNumbers);
+}
+
 bool XelObject::CloseFile()
 {
     ReleaseParts();

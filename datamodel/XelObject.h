@@ -84,6 +84,10 @@ public:
     bool AddEngineHourData(const JData& tJData);
     // 24
     void ResetBackup();
+    // Every part becomes a copy of other's, with the backup change detection compares against;
+    // the file, its names and the image stay this document's. A part item under a key both
+    // hold stays the same object. Nothing happens when either has no parts.
+    void AssignParts(const XelObject& other);
     // 25
     bool CloseFile();
     // 26: an empty name saves to Filename. The file is replaced only when all of it is written.

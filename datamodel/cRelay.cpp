@@ -21,6 +21,13 @@ void cRelay::ResetBackup()
     m_t44Backup = m_t44DisableBW;
 }
 
+void cRelay::AssignItems(const cRelay& other)
+{
+    XelCollection<XelRelay>::AssignItems(other);
+    m_t44DisableBW = other.m_t44DisableBW;
+    m_t44Backup = other.m_t44Backup;
+}
+
 bool cRelay::ReadFromFile(RecordReader& r, const QString& fileVersion)
 {
     if (FileVersion::Parse(fileVersion).AtLeast(2, 9)) {

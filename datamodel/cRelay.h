@@ -24,6 +24,7 @@ public:
     // Library-internal: the items and the terminal 44 option, which the user edits on its own.
     bool Changed() const;
     void ResetBackup();
+    void AssignItems(const cRelay& other);
     // Library-internal: the document reads and writes the items itself, the flag through these.
     bool ReadFromFile(RecordReader& r, const QString& fileVersion);
     bool WriteToFile(RecordWriter& w);

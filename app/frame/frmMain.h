@@ -139,6 +139,7 @@ public:
     bool ReceiveSetupFromUnit() override;
     bool CheckChannelDescriptions() override;
     void ShowBackupSystemSettings() override;
+    void ShowChangedSetup() override;
 
     // ---- MainWindowServices ----
     QString RecentFileCaption(int n) const override;

@@ -175,6 +175,13 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
     return true;
 }
 
+void frmMain::ShowChangedSetup()
+{
+    pagecommon::ScopedFlag busy(m_windowBusy, true);
+    pagecommon::ScopedFlag opening(m_state.OpeningSetup, true);
+    ShowSetup();
+}
+
 // ---- print ---------------------------------------------------------------------------
 
 void frmMain::CmdPrint(bool direct, bool* printed)

@@ -3,6 +3,7 @@
 // the objects; everything else reads and writes through this one object, so no second copy of
 // the setup exists anywhere.
 #include <QIcon>
+#include <QPageLayout>
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
@@ -56,6 +57,10 @@ public:
     // The reports of reference rows left out of a parameter combo that the user has seen,
     // so that the same rows are told once in a session, whichever page fills its combo.
     QStringList ReportedRefusedJRows;
+    // The paper last chosen in the printer set-up and the printer it was chosen for: the later
+    // prints of the run on that printer take it, until another is chosen.
+    QString PaperPrinter;
+    QPageLayout Paper;
 
     bool ExpertMode = false;   // also the "God Mode" of the relay pages
     bool Loading = false;      // ShowSetup fills the pages

@@ -44,6 +44,9 @@ public:
     }
     // frmBackupSystemSettings for the open setup, modal over the main window.
     virtual void ShowBackupSystemSettings() {}
+    // Every page shows the open setup again, as after opening it: a command changed it under
+    // the pages (a transmit check, or the setup put back after a refused transmit).
+    virtual void ShowChangedSetup() {}
 };
 
 // "Main" page.

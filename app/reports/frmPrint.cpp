@@ -340,6 +340,7 @@ bool frmPrint::ShowPrinterSetup()
 {
     ListPrinters(true);
     OfferPdfFile(m_printer, m_device, m_setup);
+    TakeChosenPaper();
     const QPageSize paper = m_paperOf == m_device ? m_printer.pageLayout().pageSize() : QPageSize();
     // An instance no lpoptions line names is offered beside its queue while it is the printer.
     QStringList names = m_names;
@@ -359,13 +360,27 @@ bool frmPrint::ShowPrinterSetup()
                                             dialog.Unprintable()));
         m_paperChosen = true;
         m_paperOf = m_device;
+        m_state.PaperPrinter = m_device;
+        m_state.Paper = m_printer.pageLayout();
     }
+    return true;
+}
+
+bool frmPrint::TakeChosenPaper()
+{
+    if (m_paperChosen && m_paperOf == m_device)
+        return true;
+    if (m_device.isEmpty() || m_device != m_state.PaperPrinter)
+        return false;
+    m_printer.setPageLayout(m_state.Paper);
+    m_paperChosen = true;
+    m_paperOf = m_device;
     return true;
 }
 
 void frmPrint::TakePrinterPaper(const platform::CupsAnswer& queue)
 {
-    if ((m_paperChosen && m_paperOf == m_device) || !queue.paper.isValid())
+    if (TakeChosenPaper() || !queue.paper.isValid())
         return;
     m_printer.setPageLayout(QPageLayout(queue.paper, QPageLayout::Portrait, queue.unprintable, QPageLayout::Point,
                                         queue.unprintable));

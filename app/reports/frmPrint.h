@@ -112,6 +112,9 @@ private:
     // The paper of the selected printer, asked once for each printer; the one chosen in the
     // set-up dialog stays.
     void TakePrinterPaper(const platform::CupsAnswer& queue);
+    // The paper chosen in the set-up dialog for the selected printer, in this print or an
+    // earlier one of the run; false when none was.
+    bool TakeChosenPaper();
     // A print stopped by a signal: the window ends as the signal demands; -p ends with its
     // status.
     // The main window is on show: a print from the command line has none.

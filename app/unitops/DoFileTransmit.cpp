@@ -83,66 +83,99 @@ public:
 
     bool Run()
     {
-        FrameApi* frame = m_state.frame;
         if (!ValidateCurrentPage(m_state, CurrentTab()))
             return false;
-        const bool runSignal = RunDetectionAvailable(m_state, s);
-        if (s.SpeedSensor()->PickupType(0) == 0 && s.SpeedSensor()->PickupType(1) == 0 && !runSignal) {
-            extra::LangMsgBox(142, OKOnly | Exclamation | SetForeground);
+        // The setup as the checks find it: a transmit that does not go through leaves it so.
+        m_before.AssignParts(s);
+        const Outcome outcome = CheckAndSend();
+        const bool transmitted = outcome == Outcome::Transmitted;
+        if (!transmitted)
+            PutSetupBack();
+        // Before the status text: showing the pages again clears it.
+        ShowChangedSetup();
+        if (outcome == Outcome::Refused)
             return false;
-        }
-        if (!Skip()) {
-            if (Ask(130, YesNo | Question | DefaultButton2 | SetForeground) != Yes)
-                return false;
-            if (!runSignal && Ask(135, YesNo | Question | DefaultButton2 | SetForeground) != Yes)
-                return false;
-        }
-
-        fw = ReadUnitVersion(true);
-        if (StopRequested())
-            return false;
-        if (Above(kNewestFirmware))
-            Ask(99, OKOnly | Information | SetForeground, {s.Version(), fw, kNewestFirmware});
-        if (Below(QStringLiteral("4")) && !FirstGeneration())
-            return false;
-        if (!OlderSettings() || !CommonAlarm())
-            return false;
-        if (Below(QStringLiteral("4.19")) && !NegativeScaling())
-            return false;
-        if (Below(QStringLiteral("4.3")) && (!RpmDependent() || (s.Main()->CAN() && !BusInputsAllowed())))
-            return false;
-        if (AtLeast(QStringLiteral("4.3")) && !BusSignalsChosen())
-            return false;
-        bool goOn = true;
-        if (Below(QStringLiteral("4.8")) && s.Main()->OperationMode() == 2 && s.StandbyOperation()->FuelConsumption() != 0)
-            goOn = Ask(188, YesNo | Question | SetForeground, {fw, QStringLiteral("4.8")}) == Yes;
-        if (Below(QStringLiteral("4.40")) && s.Main()->ShutdownOverride())
-            Ask(160, OKOnly | Information | SetForeground, {fw, kNewestFirmware});
-        if (!goOn)
-            return false;
-
-        bool transmitted = false;
-        if (!StopRequested() && ValidateCurrentPage(m_state, CurrentTab())
-            && (!frame || frame->CheckChannelDescriptions()) && ImageCanBeBuilt()) {
-            extra::ShowStatusMessage(221);
-            transmitted = frame && frame->TransmitSetupToUnitFor(fw);
-            // Its save has recorded the transfer: a signal from now on ends the run as usual.
-            TransferRecorded();
-            if (transmitted) {
-                extra::ShowStatusMessage(223);
-                // After a stop nobody is asked: the run ends once the transfer is recorded.
-                if (AtLeast(QStringLiteral("4.00")) && !Skip() && !StopRequested())
-                    frame->ShowBackupSystemSettings();
-            } else {
-                extra::ShowStatusMessage(225);
-            }
+        if (transmitted) {
+            extra::ShowStatusMessage(223);
+            // After a stop nobody is asked: the run ends once the transfer is recorded.
+            if (AtLeast(QStringLiteral("4.00")) && !Skip() && !StopRequested())
+                m_state.frame->ShowBackupSystemSettings();
+        } else if (outcome == Outcome::NotSent) {
+            extra::ShowStatusMessage(225);
         }
         if (m_state.mainPage)
             m_state.mainPage->SetLastKnownStatusText(m_state.mainPage->FormatLastKnownStatus());
         return transmitted;
     }
 
+    // What a check changed goes back to what the transmit found.
+    void PutSetupBack()
+    {
+        if (m_changed)
+            s.AssignParts(m_before);
+    }
+
+    // The pages show what a check left in the setup, or what was put back.
+    void ShowChangedSetup()
+    {
+        if (m_changed && m_state.frame)
+            m_state.frame->ShowChangedSetup();
+        m_changed = false;
+    }
+
 private:
+    // Refused: a check ended the command; NotStarted: the last checks before the transfer did;
+    // NotSent: the transfer did not end verified.
+    enum class Outcome { Refused, NotStarted, NotSent, Transmitted };
+
+    Outcome CheckAndSend()
+    {
+        FrameApi* frame = m_state.frame;
+        const bool runSignal = RunDetectionAvailable(m_state, s);
+        if (s.SpeedSensor()->PickupType(0) == 0 && s.SpeedSensor()->PickupType(1) == 0 && !runSignal) {
+            extra::LangMsgBox(142, OKOnly | Exclamation | SetForeground);
+            return Outcome::Refused;
+        }
+        if (!Skip()) {
+            if (Ask(130, YesNo | Question | DefaultButton2 | SetForeground) != Yes)
+                return Outcome::Refused;
+            if (!runSignal && Ask(135, YesNo | Question | DefaultButton2 | SetForeground) != Yes)
+                return Outcome::Refused;
+        }
+
+        fw = ReadUnitVersion(true);
+        if (StopRequested())
+            return Outcome::Refused;
+        if (Above(kNewestFirmware))
+            Ask(99, OKOnly | Information | SetForeground, {s.Version(), fw, kNewestFirmware});
+        if (Below(QStringLiteral("4")) && !FirstGeneration())
+            return Outcome::Refused;
+        if (!OlderSettings() || !CommonAlarm())
+            return Outcome::Refused;
+        if (Below(QStringLiteral("4.19")) && !NegativeScaling())
+            return Outcome::Refused;
+        if (Below(QStringLiteral("4.3")) && (!RpmDependent() || (s.Main()->CAN() && !BusInputsAllowed())))
+            return Outcome::Refused;
+        if (AtLeast(QStringLiteral("4.3")) && !BusSignalsChosen())
+            return Outcome::Refused;
+        bool goOn = true;
+        if (Below(QStringLiteral("4.8")) && s.Main()->OperationMode() == 2 && s.StandbyOperation()->FuelConsumption() != 0)
+            goOn = Ask(188, YesNo | Question | SetForeground, {fw, QStringLiteral("4.8")}) == Yes;
+        if (Below(QStringLiteral("4.40")) && s.Main()->ShutdownOverride())
+            Ask(160, OKOnly | Information | SetForeground, {fw, kNewestFirmware});
+        if (!goOn)
+            return Outcome::Refused;
+
+        if (StopRequested() || !ValidateCurrentPage(m_state, CurrentTab())
+            || (frame && !frame->CheckChannelDescriptions()) || !ImageCanBeBuilt())
+            return Outcome::NotStarted;
+        extra::ShowStatusMessage(221);
+        const bool transmitted = frame && frame->TransmitSetupToUnitFor(fw);
+        // Its save has recorded the transfer: a signal from now on ends the run as usual.
+        TransferRecorded();
+        return transmitted ? Outcome::Transmitted : Outcome::NotSent;
+    }
+
     int CurrentTab() const { return m_state.frame ? m_state.frame->CurrentTab() : 0; }
     // Shift or expert mode skips the confirmations; read afresh at every use.
     bool Skip() const { return modDiv::KeysDown(modDiv::VkShift) || m_state.ExpertMode; }
@@ -187,6 +220,7 @@ private:
             if (answer != Yes)
                 return false;
         }
+        m_changed = true;
         if (k7) {
             k7->SetFunctionNo(kStandbyMode);
             k7->SetInUse(true);
@@ -227,6 +261,7 @@ private:
             return true;
         if (Ask(166, YesNo | Question | SetForeground, {fw, kCommonAlarmFirmware, QStringLiteral("Common Alarm")}) != Yes)
             return false;
+        m_changed = true;
         for (cRelay* list : {s.Relay(), s.RelayNew()})
             for (XelRelay* r : list->NewEnum())
                 if (uses(r)) {
@@ -305,6 +340,7 @@ private:
             }
             if (Ask(187, YesNo | Question | SetForeground, {fw, gate}) != Yes)
                 return false;
+            m_changed = true;
             // As the Main page's own switch-off leaves the setup and the pages; the setup's
             // rule also where no Main page is shown.
             if (m_state.mainPage)
@@ -348,6 +384,7 @@ private:
             answer = Ask(193, style, {JoinIndexes(a)});
         if (answer != Yes)
             return false;
+        m_changed = true;
         for (XelAnalogIn* x : analog)
             x->SetActive(false);
         for (XelDigitalIn* x : digital)
@@ -358,6 +395,9 @@ private:
     MainState& m_state;
     XelObject& s;
     QString fw = kNotRead;
+    // The parts as the transmit found them, and whether a check has changed them since.
+    XelObject m_before;
+    bool m_changed = false;
 };
 
 } // namespace
@@ -370,14 +410,19 @@ bool DoFileTransmit(MainState& state)
     if (state.frame)
         SetUnitLinkFrame(state.frame);
     UnitCommandScope unitCommand(QStringLiteral("the transmit"));
+    TransmitChecks checks(state, *setup);
+    // A transmit ended by an error sends nothing: what its checks changed goes back.
+    auto fail = [&](const QString& source, qint32 number, const QString& description) {
+        checks.PutSetupBack();
+        checks.ShowChangedSetup();
+        extra::ShowErrorMessage(source, number, description, QStringLiteral("DoFileTransmit"), QStringLiteral("frmMain"));
+    };
     try {
-        return TransmitChecks(state, *setup).Run();
+        return checks.Run();
     } catch (const CommException& e) {
-        extra::ShowErrorMessage(e.Source(), e.Number(), e.Description(), QStringLiteral("DoFileTransmit"),
-                                QStringLiteral("frmMain"));
+        fail(e.Source(), e.Number(), e.Description());
     } catch (const std::exception& e) {
-        extra::ShowErrorMessage(QStringLiteral("Quarno"), 0, QString::fromLocal8Bit(e.what()),
-                                QStringLiteral("DoFileTransmit"), QStringLiteral("frmMain"));
+        fail(QStringLiteral("Quarno"), 0, QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

@@ -506,8 +506,11 @@ void RelaysPage::RefreshList(bool terminalCard)
         if (!row)
             continue;
         SetTag(row, QString());
-        if (!r->InUse())
+        if (!r->InUse()) {
+            // Drawn as a load draws it: a relay a command took out of use loses its function.
+            ShowRelayFunction(terminalCard, row, *r);
             continue;
+        }
         const RelayFunction::Source src = RelayFunction::Decode(r->FunctionNo());
         QString text;
         QColor colour = WindowText();

@@ -12,10 +12,12 @@
 #include "datamodel/XelDigitalIn.h"
 #include "datamodel/XelInfo.h"
 #include "datamodel/XelMain.h"
+#include "datamodel/XelRelay.h"
 #include "datamodel/XelSpeedSensor.h"
 #include "datamodel/XelStandbyOperation.h"
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
+#include "datamodel/cRelay.h"
 #include "platform/Printers.h"
 #include "platform/SerialPort.h"
 #include "seriallink/XelCommTesting.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -379,6 +382,47 @@ TEST_F(EndToEnd, ASetupWhoseCANWentOffIsSavedAsItReadsBack)
         }
         EXPECT_EQ(back->SpeedSensor()->NomSpeed(), shown.SpeedSensor()->NomSpeed());
         EXPECT_FALSE(back->HoldsUnreadBytes());
+    }
+}
+
+// Yes to 166 takes Common Alarm off relay 1 for a 4.19 unit: the Relays page shows the relay out
+// of use once the transmit went through; refused later (a word the image cannot carry), the
+// setup is the file's again, on the page too, and nothing asks to save it.
+TEST_F(EndToEnd, ATransmitCheckChangesTheSetupOnlyWhenTheTransmitGoesThrough)
+{
+    const auto alarm = [](qint32 word) {
+        return [word](XelObject& s) {
+            s.Relay()->Item(1)->SetFunctionNo(75);
+            s.Relay()->Item(1)->SetInUse(true);
+            s.Main()->SetWordOne(word);
+        };
+    };
+    const struct Row { const char* what; QString file; bool sent; const char* relayText; } rows[] = {
+        {"sent", WriteSetup("sent.QRN", alarm(0)), true, ""},
+        {"refused after the check", WriteSetup("refused.QRN", alarm(70000)), false, "Common Alarm"},
+    };
+    unitSim.SetFirmwareVersion("4.19");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Open() && window->OpenSetupByName(row.file));
+        GoTo(TabRelays);
+        doubles.presenter.shown.clear();
+        doubles.presenter.answers = {Yes};
+        doubles.keys.shift = true; // no confirmations, no switch-setting window
+        window->ToolClick("transmit");
+        doubles.keys.shift = false;
+        EXPECT_EQ(Shown().value(0), Lang(166, {"4.19", "4.20", "Common Alarm"}));
+        EXPECT_EQ(Status(), row.sent ? Lang(223) : QString());
+        auto* relays = Control<QTreeWidget>("lvwRelay");
+        EXPECT_EQ(relays->topLevelItem(0)->text(1), row.relayText);
+        GoTo(TabMain);
+        GoTo(TabRelays);
+        EXPECT_EQ(relays->topLevelItem(0)->text(1), row.relayText);
+        EXPECT_EQ(window->XelObject()->Relay()->Item(1)->InUse(), !row.sent);
+        doubles.presenter.shown.clear();
+        doubles.presenter.answers = {platform::MsgResult::No};
+        window->ToolClick("new");
+        EXPECT_EQ(Shown(), row.sent ? QStringList{Lang(101, {QFileInfo(row.file).fileName()})} : QStringList());
     }
 }
 

@@ -635,6 +635,17 @@ TEST_F(FrmPrintTest, PagesAreLaidOutForThePrintersPaper)
     AnswerSetup("Laser", "Letter / ANSI A");
     chosen->ToolClick("printsetup");
     EXPECT_EQ(chosen->Report().PageHeight(), 15840);
+    // It stays for the next print of the run on that printer: its set-up opens on it.
+    auto later = Form();
+    ASSERT_TRUE(later->SetDevice("Laser"));
+    QString opened;
+    testing_doubles::WhenModal<frmPrinterSetup>([&](frmPrinterSetup* dialog) {
+        opened = dialog->cmbPaper->currentText();
+        dialog->cmdCancel->click();
+    });
+    later->ToolClick("printsetup");
+    EXPECT_EQ(opened, "Letter / ANSI A");
+    EXPECT_EQ(later->Report().PageHeight(), 15840);
 }
 
 TEST_F(FrmPrintTest, NothingPrintedIsReportedNeverAsPrinted)

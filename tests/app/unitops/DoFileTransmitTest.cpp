@@ -118,6 +118,8 @@ struct GateCase {
     QVariantList args;
     bool transmitted;
     Arrange check = {};
+    int messages = 1;     // shown in all, when one is named
+    bool changed = false; // a check changed the setup: the pages show it again
 };
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
@@ -182,7 +184,8 @@ TEST_P(TransmitGates, AtTheirBoundaries)
     before = Snapshot();
     c.arrange(*setup);
     EXPECT_EQ(Transmit(c.answers), c.transmitted);
-    EXPECT_EQ(ShownCount(), c.shown ? 1 : 0);
+    EXPECT_EQ(ShownCount(), c.shown ? c.messages : 0);
+    EXPECT_EQ(frame.setupsShownAgain, c.changed ? 1 : 0);
     if (c.shown) {
         EXPECT_TRUE(Shown(c.shown, c.args)) << doubles.presenter.shown.value(0).text.toStdString();
     }
@@ -200,13 +203,21 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"newer", "4.48", kNothing, {}, 99, {XelObject().Version(), "4.48", "4.47"}, true},
         GateCase{"newest", "4.47", kNothing, {}, 0, {}, true},
         GateCase{"K7K9SetWithoutAsking", "3.9", Relay(true, 1, 0), {}, 0, {}, true,
-                 [](XelObject& s) { EXPECT_EQ(s.RelayNew()->Item(1)->FunctionNo(), 46); }},
+                 [](XelObject& s) { EXPECT_EQ(s.RelayNew()->Item(1)->FunctionNo(), 46); }, 1, true},
         GateCase{"T44No", "4.19", kT44, {No}, 169, {"4.19", "4.20"}, false},
         GateCase{"T44At420", "4.20", kT44, {}, 0, {}, true},
         GateCase{"AckYes", "4.8", [](XelObject& s) { s.Main()->SetAckOnWarning(true); }, {Yes}, 167, {"4.8", "4.20"}, true},
         GateCase{"PrinterNo", "4.19", [](XelObject& s) { s.Main()->SetPrinterOutput(true); }, {No}, 168, {"4.19", "4.20"}, false},
         GateCase{"CommonAlarmYes", "4.19", Relay(false, 1, 75), {Yes}, 166, {"4.19", "4.20", "Common Alarm"}, true,
-                 [](XelObject& s) { EXPECT_FALSE(s.Relay()->Item(1)->InUse() || s.Relay()->Item(1)->FunctionNo()); }},
+                 [](XelObject& s) { EXPECT_FALSE(s.Relay()->Item(1)->InUse() || s.Relay()->Item(1)->FunctionNo()); }, 1, true},
+        // Yes to 166 changed the setup, then a later check refused: the setup is as it was.
+        GateCase{"CommonAlarmYesThenRefused", "4.10", [](XelObject& s) { Relay(false, 1, 75)(s), kNegative(s), s.ResetBackup(); },
+                 {Yes}, 166, {"4.10", "4.20", "Common Alarm"}, false,
+                 [](XelObject& s) {
+                     EXPECT_TRUE(s.Relay()->Item(1)->InUse() && s.Relay()->Item(1)->FunctionNo() == 75);
+                     EXPECT_FALSE(s.Changed());
+                 },
+                 2, true},
         GateCase{"CommonAlarmNo", "4.19", Relay(true, 2, 75), {No}, 166, {"4.19", "4.20", "Common Alarm"}, false},
         GateCase{"CommonAlarmAt420", "4.20", Relay(false, 1, 75), {}, 0, {}, true},
         GateCase{"Negative", "4.10", kNegative, {}, 163, {"4.10", "4.19", "3, 7"}, false},
@@ -216,12 +227,21 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"BusSwitch", "4.2", kBusSwitch, {}, 192, {"4.2", "4.3", "2"}, false},
         GateCase{"BusSwitchWithoutCAN", "4.2", [](XelObject& s) { kBusSwitch(s), s.Main()->SetCAN(false); }, {}, 0, {}, true},
         GateCase{"CANOffOnYes", "4.2", [](XelObject& s) { s.Main()->SetCAN(true); }, {Yes}, 187, {"4.2", "4.3"}, true,
-                 [](XelObject& s) { EXPECT_FALSE(s.Main()->CAN()); }},
+                 [](XelObject& s) { EXPECT_FALSE(s.Main()->CAN()); }, 1, true},
         GateCase{"CANOffTakesTheBusChannels", "3.9", kBusChannels, {Yes}, 187, {"3.9", "4.3"}, true,
                  [](XelObject& s) {
                      EXPECT_FALSE(s.Main()->CAN());
                      EXPECT_EQ(s.AnalogIn()->Count(), 11);
-                 }},
+                 },
+                 1, true},
+        GateCase{"CANOffThenRefused", "4.2", [](XelObject& s) { kBusChannels(s), kFuel(s), s.ResetBackup(); }, {Yes, No},
+                 187, {"4.2", "4.3"}, false,
+                 [](XelObject& s) {
+                     EXPECT_TRUE(s.Main()->CAN());
+                     EXPECT_EQ(s.AnalogIn()->Count(), 17);
+                     EXPECT_FALSE(s.Changed());
+                 },
+                 2, true},
         GateCase{"BusBattery", "4.2", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(999.0f); },
                  {}, 186, {"4.2", "4.3", "External Source (J1939 / J1587)"}, false},
         GateCase{"J1939Battery", "4.2", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(1.0f); },
@@ -234,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"LocalAndBusPickup", "4.2", BusPickups(1, 3), {}, 198, {"4.2", "4.3", "Read From J1587"}, false,
                  KeepsBus(1, 3)},
         GateCase{"NoSignalYes", "4.3", Analog(5, [](XelAnalogIn* a) { a->SetInputType(3); }), {Yes}, 193, {"5"}, true,
-                 [](XelObject& s) { EXPECT_FALSE(s.AnalogIn()->Item(5)->Active()); }},
+                 [](XelObject& s) { EXPECT_FALSE(s.AnalogIn()->Item(5)->Active()); }, 1, true},
         GateCase{"NoSignalBothNo", "4.47",
                  [](XelObject& s) {
                      Analog(5, [](XelAnalogIn* a) { a->SetInputType(3); })(s);

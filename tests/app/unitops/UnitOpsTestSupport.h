@@ -32,7 +32,7 @@ using ecxsim::Unit;
 class FakeFrame : public FrameApi {
 public:
     explicit FakeFrame(MainState& state) : m_state(state) {}
-    int tab = 0, portDialogs = 0, backupWindows = 0;
+    int tab = 0, portDialogs = 0, backupWindows = 0, setupsShownAgain = 0;
     QList<int> selectedTabs;
     bool portDialogCancelled = true, channelDescriptionsOk = true, runTransfer = true;
     QStringList transmits; // firmware of each transmit
@@ -70,6 +70,7 @@ public:
     }
     bool ReceiveSetupFromUnit() override { return unitops::RunSetupTransfer(m_state, 1); }
     bool CheckChannelDescriptions() override { return channelDescriptionsOk; }
+    void ShowChangedSetup() override { ++setupsShownAgain; }
     void ShowBackupSystemSettings() override
     {
         ++backupWindows;

@@ -528,17 +528,20 @@ TEST_F(RelaysPageTest, RefreshRulesForEveryCodeRange)
     }
 }
 
-TEST_F(RelaysPageTest, RefreshLeavesUnusedRowsAndGreysChannelThirteenInsteadOfRed)
+TEST_F(RelaysPageTest, RefreshClearsRelaysTakenOutOfUseAndGreysChannelThirteenInsteadOfRed)
 {
     setup->DigitalIn()->Item("3*")->SetActive(false);
     Use(13, 3);
     setup->AnalogIn()->Item("6*")->SetActive(true);
+    Use(2, 75);
     page->LoadRelays();
-    Row(2)->setText(1, "kept");
-    SetRowPicture(Row(2), 9, {});
+    ASSERT_EQ(Row(2)->text(1), "Common Alarm");
+    // Taken out of use as a transmit check does it: the row no longer shows the function.
+    Entry(2)->SetFunctionNo(0);
+    Entry(2)->SetInUse(false);
     page->RefreshRelayLists();
-    EXPECT_EQ(Row(2)->text(1), "kept");
-    EXPECT_EQ(RowPicture(Row(2)), 9);
+    EXPECT_EQ(Row(2)->text(1), "");
+    EXPECT_EQ(RowPicture(Row(2)), 0);
     EXPECT_TRUE(Row(13)->text(1).endsWith(" - NOT ACTIVE!"));
     EXPECT_TRUE(page->RelayRowMarked(0, "13*"));
     EXPECT_EQ(Row(13)->foreground(1).color(), QApplication::palette().color(QPalette::Disabled, QPalette::Text));

@@ -7,12 +7,14 @@
 #include "app/reports/Reports.h"
 #include "app/reports/frmPrint.h"
 #include "app/reports/frmPrintDialog.h"
+#include "app/reports/frmPrinterSetup.h"
 #include "controls/Number.h"
 #include "platform/CupsApi.h"
 #include "platform/Printers.h"
 #include "platform/SettingsStore.h"
 #include "platform/StopSignals.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -741,6 +743,7 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         Holds holds; // what the server holds for the job, beside copies 1
         QPageSize::PageSizeId paper;
         QMarginsF edges; // points the ink keeps from the paper's edges
+        bool chosen = false; // the paper is chosen in the printer set-up, and printed on twice
     } rows[] = {
         {"instance over queue",
          {"Dest Q copies=3 sides=one-sided", "Dest Q/two copies=2 sides=two-sided-long-edge"}, {}, "Q/two",
@@ -759,19 +762,38 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // Legal is in the printer's media database only, with its own edges.
         {"the printer's own edges of a paper not its default", {"Dest Wide media=Legal"}, {}, "Wide", {{"media", "Legal"}},
          QPageSize::Legal, QMarginsF(72, 72, 36, 90)},
+        // The paper chosen lasts: the next print of the run, without the set-up, takes it too.
+        {"a paper chosen in the set-up", {}, {}, "Q", {{"media", "A4"}}, QPageSize::A4, {}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_TRUE(WriteLines(cupsd.Root() + "/lpoptions", row.system));
         ASSERT_TRUE(WriteLines(home.filePath(".cups/lpoptions"), row.user));
+        QStringList lpOptions;
+        if (row.chosen) {
+            frmPrint setup(state);
+            ASSERT_TRUE(setup.SetDevice(row.printer));
+            testing_doubles::WhenModal<frmPrinterSetup>([&](frmPrinterSetup* dialog) {
+                dialog->cmbPaper->setCurrentText(QPageSize(row.paper).name());
+                dialog->cmdOK->click();
+            });
+            ASSERT_TRUE(setup.ShowPrinterSetup());
+            lpOptions << "-o" << "media=" + QPageSize(row.paper).key();
+        }
         QFile::remove(pdf);
         qint64 took = 0;
         ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
         const QString queue = row.printer.section('/', 0, 0);
         Holds program = LastJobHolds(cupsd, queue);
+        if (row.chosen) {
+            ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
+            Holds again = LastJobHolds(cupsd, queue), first = program;
+            ASSERT_NE(again.take("job"), first.take("job"));
+            EXPECT_EQ(again, first);
+        }
         // lp with the same document.
         QProcess sent;
-        sent.start(lp, {"-d", row.printer, pdf});
+        sent.start(lp, QStringList{"-d", row.printer} + lpOptions + QStringList{pdf});
         ASSERT_TRUE(sent.waitForFinished(kDeadlineMs) && sent.exitCode() == 0) << sent.readAllStandardError().toStdString();
         Holds reference = LastJobHolds(cupsd, queue);
         ASSERT_NE(program.take("job"), reference.take("job"));
