@@ -177,6 +177,15 @@ void NoteRelock(bool acknowledged)
     s.lockInDoubt = !acknowledged;
 }
 
+bool RelockUnconfirmed() { return State().lock == Lock::Unlocked; }
+
+QString UnconfirmedRelock(bool sentence)
+{
+    const QString text =
+        QStringLiteral("the Control Unit did not confirm the 0 written to register 0 and may still be unlocked");
+    return sentence ? text.at(0).toUpper() + text.mid(1) + QLatin1Char('.') : text;
+}
+
 void NoteSetupSent(SetupSent sent) { State().setup = sent; }
 
 QString StopReason()
@@ -197,10 +206,7 @@ QString StopReason()
                                    "still be unlocked");
         break;
     case Lock::Relocked: line += QStringLiteral("; the Control Unit was locked again (0 written to register 0)"); break;
-    case Lock::Unlocked:
-        line += QStringLiteral("; the Control Unit did not confirm the 0 written to register 0 and may still be "
-                               "unlocked");
-        break;
+    case Lock::Unlocked: line += QStringLiteral("; ") + UnconfirmedRelock(); break;
     }
     if (s.setup == SetupSent::Begun)
         line += QStringLiteral("; its setup is incomplete and must be transmitted again");
