@@ -168,13 +168,20 @@ void TransferRecorded()
         Disarm(true);
 }
 
-void NoteUnlock() { State().lock = Lock::Unlocked; }
+void NoteUnlock()
+{
+    State().lock = Lock::Unlocked;
+    // Written is enough: a later signal that ends the program at once says the unit may be open.
+    platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, true);
+}
 
 void NoteRelock(bool acknowledged)
 {
     StopState& s = State();
     s.lock = acknowledged ? Lock::Relocked : Lock::Unlocked;
     s.lockInDoubt = !acknowledged;
+    if (acknowledged)
+        platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, false);
 }
 
 bool RelockUnconfirmed() { return State().lock == Lock::Unlocked; }

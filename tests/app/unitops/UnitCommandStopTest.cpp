@@ -8,8 +8,10 @@
 #include "app/unitops/frmServicePassword.h"
 #include "datamodel/XelMain.h"
 #include "datamodel/XelSpeedSensor.h"
+#include "platform/StopSignals.h"
 
 #include <csignal>
+#include <gmock/gmock.h>
 
 namespace unitops_test {
 namespace {
@@ -192,6 +194,59 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         QCoreApplication::processEvents();
         EXPECT_EQ(unit.PackagesReceived(), packages);
     }
+}
+
+qint64 g_handlerMs = 1000000; // the signal handler's clock, stepped
+
+// Asked again while the stop is handled, a signal ends the program at once, after one line that
+// says whether the unit may still be unlocked, as the run saw it.
+TEST_F(CommandStop, ASignalAskedAgainEndsAtOnceSayingWhatMayBeLeft)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string ended = "Quarno: a later signal (SIGTERM) ended the program at once";
+    const std::string unlocked = "; the Control Unit may still be unlocked";
+    // The two signals go out as the next package this picks does.
+    std::function<bool(const QByteArray&)> signalAt;
+    auto relock = [](const QByteArray& w) { return Register0Value(w) == QByteArray(2, '\0'); };
+    auto any = [](const QByteArray&) { return true; };
+    auto deleteLog = [this](bool deadAtRelock) {
+        unit.SetDeadAtRelock(deadAtRelock);
+        unitops::CmdDeleteLog(state, false);
+        unit.ClearFaults();
+    };
+    auto clock = [this] {
+        unit.SetFirmwareVersion("3.2");
+        testing_doubles::WhenModal<frmClock>([](frmClock* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
+        unitops::CmdClock(state);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::string says;
+    } rows[] = {
+        {"Delete Log, at its relock", [&] { signalAt = relock; deleteLog(true); }, ended + unlocked},
+        // Over the whole run: a relock unanswered before, none confirmed since.
+        {"Clock after Delete Log lost its relock", [&] { deleteLog(true); signalAt = any; clock(); }, ended + unlocked},
+        {"... and a Delete Log confirmed one", [&] { deleteLog(true); deleteLog(false); signalAt = any; clock(); },
+         ended + ".\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EXIT(
+            {
+                platform::StopSignals::SetHandlerClock([] { return g_handlerMs; });
+                wire->onWrite = [&](const QByteArray& w) {
+                    if (!signalAt || !signalAt(w))
+                        return;
+                    signalAt = {};
+                    std::raise(SIGTERM);
+                    g_handlerMs += 1000;
+                    std::raise(SIGTERM);
+                };
+                row.run();
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGTERM), ::testing::HasSubstr(row.says))
+            << row.name;
 }
 
 // A signal the event loop has not seen yet when the command ends still ends the run.
