@@ -9,6 +9,7 @@
 #include "platform/CupsPaperEdges.h"
 #include "platform/CupsPaperNames.h"
 #include "platform/CupsSavedOptions.h"
+#include "platform/StopSignals.h"
 
 #include <QFile>
 
@@ -260,6 +261,7 @@ public:
             cupsEncodeOptions2(create, count, list, IPP_TAG_OPERATION);
             cupsEncodeOptions2(create, count, list, IPP_TAG_JOB);
             cupsFreeOptions(count, list);
+            StopSignals::NoteLeft(StopSignals::PrintJob, true); // the server may make it from here on
             ipp_t* made = http.Ask(create, resource.constData());
             if (ipp_attribute_t* id = Succeeded(made) ? ippFindAttribute(made, "job-id", IPP_TAG_INTEGER) : nullptr)
                 job = ippGetInteger(id, 0);

@@ -35,6 +35,9 @@ volatile sig_atomic_t g_pending = 0;
 constexpr qint64 kSameStopMs = 1000;
 std::atomic<qint64> g_caughtAt{0};
 static_assert(std::atomic<qint64>::is_always_lock_free, "read and written in the signal handler");
+// StopSignals::Left flags, set by the program (a print's worker thread too).
+std::atomic<int> g_left{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read in the signal handler");
 
 qint64 MonotonicMs()
 {
@@ -56,6 +59,28 @@ void SetAction(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
+// The line of a signal that ends the program at once, from fixed pieces into a buffer of the
+// handler's own, in one write: nothing here allocates, locks or formats.
+void SayWhatIsLeft(int signal)
+{
+    char line[256];
+    size_t used = 0;
+    const auto add = [&](const char* text) {
+        while (*text && used < sizeof line - 1)
+            line[used++] = *text++;
+    };
+    add("Quarno: a later signal (");
+    add(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    add(") ended the program at once");
+    const int left = g_left.load();
+    if (left & StopSignals::UnitUnlocked)
+        add("; the Control Unit may still be unlocked, as no 0 written to register 0 was confirmed since its unlock");
+    if (left & StopSignals::PrintJob)
+        add("; a print job may stay in the queue");
+    add(".\n");
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, used);
+}
+
 void OnStopSignal(int signal)
 {
     const int saved = errno;
@@ -64,6 +89,7 @@ void OnStopSignal(int signal)
         // The same stop sent again (to the process and its group): it is being handled.
     } else if (g_pending) {
         // Asked again while the first is still being handled: this one ends the program now.
+        SayWhatIsLeft(signal);
         for (int i = 0; i < 3; ++i)
             if (g_installed[i])
                 SetAction(kSignals[i], SIG_DFL);
@@ -118,6 +144,7 @@ void StopSignals::Install()
     Drain();
     m_caught = 0;
     g_pending = 0;
+    g_left.fetch_and(~int(PrintJob)); // a print job is told for the arming that asked for it
     for (int i = 0; i < 3; ++i) {
         if (!g_catchable[i])
             continue;
@@ -173,6 +200,14 @@ QString StopSignals::Name(int signal)
     case SIGHUP: return QStringLiteral("SIGHUP");
     default: return QStringLiteral("signal %1").arg(signal);
     }
+}
+
+void StopSignals::NoteLeft(Left what, bool left)
+{
+    if (left)
+        g_left.fetch_or(int(what));
+    else
+        g_left.fetch_and(~int(what));
 }
 
 void StopSignals::SetHandlerClock(HandlerClock clock) { g_clock.store(clock ? clock : &MonotonicMs); }

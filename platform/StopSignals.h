@@ -2,9 +2,9 @@
 // SIGINT, SIGTERM and SIGHUP while the program talks to the unit. Armed, such a signal does not
 // end the program at once: it reaches the event loop as Stop, so the command can drop its link
 // and lock the unit again first. A signal within a second of the caught one is the same stop
-// (sent to the process and its group); a later one ends the program at once. Unarmed, the
-// three keep the action they had. A signal ignored when the program started (nohup) is
-// never caught.
+// (sent to the process and its group); a later one ends the program at once, after one line on
+// standard error that says what may be left behind. Unarmed, the three keep the action they
+// had. A signal ignored when the program started (nohup) is never caught.
 #include "platform/PlatformExport.h"
 
 #include <QObject>
@@ -40,6 +40,12 @@ public:
     // monotonic clock. Tests step their own.
     using HandlerClock = qint64 (*)();
     static void SetHandlerClock(HandlerClock clock);
+
+    // What a later signal, which ends the program at once, may leave behind; its line says so.
+    // The unit stays in doubt from its unlock until a relock is confirmed, over the whole run;
+    // a print job from its request on, for the arming it was asked in.
+    enum Left { UnitUnlocked = 1, PrintJob = 2 };
+    static void NoteLeft(Left what, bool left);
 
     // Raises a signal caught too late for its arming again, to meet the action it has now.
     static void Redeliver(int signal);

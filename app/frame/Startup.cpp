@@ -48,6 +48,12 @@ void SayNotice()
 int Finish(int code, const QString& reason)
 {
     SayNotice();
+    if (code == frmMain::ExitOk && unitops::RelockUnconfirmed()) {
+        // A verified transmit whose relock went unanswered: done, with the lock's doubt said.
+        std::fprintf(stderr, "Quarno: exit 0, the setup was transmitted and verified; %s\n",
+                     unitops::UnconfirmedRelock().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     if (code != frmMain::ExitOk) {
         const QString what = ExitText(code);
         QString line = QStringLiteral("Quarno: exit %1, %2").arg(code).arg(what);

@@ -84,9 +84,9 @@ void RunUnitCommand(MainState& state, bool askPassword, const QString& caption, 
         return; // the unit was locked again; the run ends with its own line
     WireWorkDone();
     if (done)
-        extra::LangMsgBox(success, platform::MsgStyle::Information);
+        CommandResultBox(success, platform::MsgStyle::Information);
     else
-        extra::LangMsgBox(engineStopped ? notDetected : engineRunning, platform::MsgStyle::Exclamation);
+        CommandResultBox(engineStopped ? notDetected : engineRunning, platform::MsgStyle::Exclamation);
 }
 
 QPointer<frmRetrieveLog> g_retrieveLog;
@@ -109,6 +109,14 @@ QVector<qint32> CounterWords(qint32 hours)
 {
     hours = qBound(0, hours, 1000000);
     return {hours / 10000, hours % 10000};
+}
+
+int CommandResultBox(quint16 id, int style, const QVariantList& args)
+{
+    QString text = extra::FormatLangString(id, args);
+    if (RelockUnconfirmed())
+        text += QLatin1Char('\n') + UnconfirmedRelock(true);
+    return platform::MessagePresenter::Instance().Show(text, style, QStringLiteral("Quarno Q2"));
 }
 
 

@@ -24,4 +24,8 @@ double FirmwareMajor(const QString& firmware);
 // The engine-hour reading as the two counter words: 23456 gives 2 and 3456.
 QVector<qint32> CounterWords(qint32 hours);
 
+// The result message of a command that unlocked the unit; when the unit did not confirm the
+// relock, the same box says so.
+int CommandResultBox(quint16 id, int style, const QVariantList& args = {});
+
 } // namespace unitops

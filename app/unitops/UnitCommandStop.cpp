@@ -168,13 +168,29 @@ void TransferRecorded()
         Disarm(true);
 }
 
-void NoteUnlock() { State().lock = Lock::Unlocked; }
+void NoteUnlock()
+{
+    State().lock = Lock::Unlocked;
+    // Written is enough: a later signal that ends the program at once says the unit may be open.
+    platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, true);
+}
 
 void NoteRelock(bool acknowledged)
 {
     StopState& s = State();
     s.lock = acknowledged ? Lock::Relocked : Lock::Unlocked;
     s.lockInDoubt = !acknowledged;
+    if (acknowledged)
+        platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, false);
+}
+
+bool RelockUnconfirmed() { return State().lock == Lock::Unlocked; }
+
+QString UnconfirmedRelock(bool sentence)
+{
+    const QString text =
+        QStringLiteral("the Control Unit did not confirm the 0 written to register 0 and may still be unlocked");
+    return sentence ? text.at(0).toUpper() + text.mid(1) + QLatin1Char('.') : text;
 }
 
 void NoteSetupSent(SetupSent sent) { State().setup = sent; }
@@ -197,10 +213,7 @@ QString StopReason()
                                    "still be unlocked");
         break;
     case Lock::Relocked: line += QStringLiteral("; the Control Unit was locked again (0 written to register 0)"); break;
-    case Lock::Unlocked:
-        line += QStringLiteral("; the Control Unit did not confirm the 0 written to register 0 and may still be "
-                               "unlocked");
-        break;
+    case Lock::Unlocked: line += QStringLiteral("; ") + UnconfirmedRelock(); break;
     }
     if (s.setup == SetupSent::Begun)
         line += QStringLiteral("; its setup is incomplete and must be transmitted again");

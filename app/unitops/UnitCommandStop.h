@@ -53,6 +53,11 @@ void TransferRecorded();
 // until a later one is acknowledged.
 void NoteUnlock();
 void NoteRelock(bool acknowledged);
+// The running (or last) command unlocked the unit, and its relock was not confirmed.
+bool RelockUnconfirmed();
+// What every line and window says of that: "the Control Unit did not confirm the 0 written to
+// register 0 and may still be unlocked" (as a sentence: capital and full stop).
+QString UnconfirmedRelock(bool sentence = false);
 enum class SetupSent { Begun, Written, Verified };
 void NoteSetupSent(SetupSent sent);
 // "a signal (SIGTERM) stopped the transmit; the Control Unit was locked again; ..."

@@ -326,19 +326,16 @@ void frmComm::ReleaseLink()
 {
     if (!m_comm)
         return;
-    // A stop signal relocks whatever this transfer did, a receive too.
-    const bool stopped = unitops::StopRequested();
-    if (m_unlocked || stopped) {
-        // After a request that went unanswered one try is enough: the unit is most likely gone.
-        // Once a stop was asked the relock gets all its re-sends.
-        if (m_comm->CommError() == 1 && !stopped)
-            m_comm->SetRetries(0);
+    // A stop signal relocks whatever this transfer did, a receive too. The relock gets all its
+    // re-sends, after a failure as after a stop: a unit that missed some replies may still hear it.
+    if (m_unlocked || unitops::StopRequested()) {
         m_relocking = true;
         const bool relocked =
             Guarded([this] { return m_comm->SetRegister(unitops::ServiceRegisters::WriteUnlockRegister, 0); });
         m_relocking = false;
         m_unlocked = false;
         unitops::NoteRelock(relocked);
+        m_lockInDoubt = !relocked;
     }
     m_comm->EndComm();
     m_comm.reset();
@@ -351,11 +348,7 @@ void frmComm::StopBySignal()
     // The Cancel button's road, and the package on the wire is dropped too: the step fails and
     // the link relocks as it closes. A relock under way is left to run with all its re-sends.
     cmdOK_Click();
-    if (!m_comm)
-        return;
-    if (m_relocking)
-        m_comm->SetRetries(kLinkRetries);
-    else
+    if (m_comm && !m_relocking)
         m_comm->Cancel();
 }
 
@@ -365,16 +358,19 @@ QString frmComm::FailureReason() const
         return QString();
     if (unitops::StopRequested())
         return unitops::StopReason();
+    QString reason;
     if (m_mismatch >= 0)
-        return m_commType == 1
+        reason = m_commType == 1
             ? QStringLiteral("the setup read twice from the Control Unit differed (register %1)").arg(m_mismatch)
             : QStringLiteral("the data read back from the Control Unit did not match what was sent (register %1 "
                              "differs)")
                   .arg(m_mismatch);
-    for (int step = OpenLink; step <= CloseLink; ++step)
+    for (int step = OpenLink; step <= CloseLink && reason.isEmpty(); ++step)
         if (StepState(step) == Failed)
-            return QStringLiteral("the transfer stopped at \"%1\"").arg(lblAction[step]->text());
-    return QString();
+            reason = QStringLiteral("the transfer stopped at \"%1\"").arg(lblAction[step]->text());
+    if (m_lockInDoubt)
+        reason += (reason.isEmpty() ? QString() : QStringLiteral("; ")) + unitops::UnconfirmedRelock();
+    return reason;
 }
 
 void frmComm::EndTransfer()
@@ -387,6 +383,9 @@ void frmComm::EndTransfer()
 
 void frmComm::Finish()
 {
+    // A relock the unit did not confirm is the result's last line.
+    if (m_lockInDoubt)
+        AppendSummary(unitops::UnconfirmedRelock(true));
     // The unit is locked again: a signal from here on is no longer this transfer's Cancel.
     unitops::WireWorkDone();
     m_finished = true;
@@ -544,6 +543,7 @@ bool frmComm::BeginTransfer()
     m_success = false;
     m_finished = false;
     m_mismatch = -1;
+    m_lockInDoubt = false;
     platform::TimeSource::Instance().ProcessEvents();
     SetBusy(true);
     platform::TimeSource::Instance().ProcessEvents();

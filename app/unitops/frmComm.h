@@ -49,7 +49,8 @@ public:
     int HelpContextID() const { return m_helpContext; }
 
     // Why the last transfer did not succeed, as one line for a script: the step that failed, a
-    // read-back that differed, or a stop signal; empty after a success.
+    // read-back that differed, or a stop signal, and a relock the unit did not confirm; empty
+    // after a success.
     QString FailureReason() const;
 
     // Bytes a transfer moves for a unit with this firmware version.
@@ -105,6 +106,7 @@ private:
     bool m_unlocked = false;
     bool m_relocking = false;
     int m_mismatch = -1;                 // the first register the read-back differed in
+    bool m_lockInDoubt = false;          // the unit did not confirm the relock
     std::optional<unitops::UnitLinkScope> m_linkStop;
 
     QVector<QIcon> imlComm;

@@ -91,9 +91,9 @@ bool frmCounters::WriteCounters()
     raise();
     activateWindow();
     if (written)
-        extra::LangMsgBox(177, platform::MsgStyle::Information);
+        unitops::CommandResultBox(177, platform::MsgStyle::Information);
     else
-        extra::LangMsgBox(176, platform::MsgStyle::Exclamation);
+        unitops::CommandResultBox(176, platform::MsgStyle::Exclamation);
     return true;
 }
 

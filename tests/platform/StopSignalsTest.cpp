@@ -7,13 +7,26 @@
 
 #include <QCoreApplication>
 #include <csignal>
+#include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 using platform::StopSignals;
 
-qint64 g_handlerMs = 0; // the handler's clock, stepped: no test waits the real second
+// The handler's clock, stepped: no test waits the real second. It starts far from the catch
+// time the handler has before any signal, so a catch that is never noted is seen.
+qint64 g_handlerMs = 1000000;
+
+// The program's own lines of a run's standard error, each with its line end.
+std::string ProgramLines(const std::string& err)
+{
+    std::string lines;
+    for (size_t at = err.find("Quarno: "); at != std::string::npos; at = err.find("Quarno: ", at + 1))
+        lines += err.substr(at, err.find('\n', at) + 1 - at);
+    return lines;
+}
 
 class StopSignalsTest : public ::testing::TestWithParam<int> {
 protected:
@@ -56,19 +69,48 @@ TEST_P(StopSignalsTest, UnarmedOrASecondSignalEndsTheProgramAtOnceUnlessIgnoredA
     std::signal(signal, SIG_DFL);
     EXPECT_EXIT(std::raise(signal), ::testing::KilledBySignal(signal), "");
     // While the first is still being handled: sent again at once (to the process and its
-    // group) it is the same stop; a second later someone asks again.
-    for (const int laterMs : {0, 999, 1000})
+    // group) it is the same stop; a second later someone asks again, and the program ends at
+    // once with one line that says what may be left.
+    using Left = StopSignals::Left;
+    const std::string ended = "Quarno: a later signal (" + StopSignals::Name(signal).toStdString()
+        + ") ended the program at once";
+    const std::string unlocked =
+        "; the Control Unit may still be unlocked, as no 0 written to register 0 was confirmed since its unlock";
+    const std::string job = "; a print job may stay in the queue";
+    const struct {
+        int laterMs;
+        std::function<void()> before, armed; // the program's notes before the arming and in it
+        std::string says;                    // on standard error
+    } rows[] = {
+        {0, {}, {}, ""},
+        {999, {}, [] { StopSignals::NoteLeft(Left::UnitUnlocked, true); }, ""},
+        {1000, {}, {}, ended + ".\n"},
+        {1000, {}, [] { StopSignals::NoteLeft(Left::UnitUnlocked, true); }, ended + unlocked + ".\n"},
+        // The unlock of an earlier arming stays in doubt; a relock confirmed ends it.
+        {1000, [] { StopSignals::NoteLeft(Left::UnitUnlocked, true); }, [] { StopSignals::NoteLeft(Left::PrintJob, true); },
+         ended + unlocked + job + ".\n"},
+        {1000, [] { StopSignals::NoteLeft(Left::UnitUnlocked, true); }, [] { StopSignals::NoteLeft(Left::UnitUnlocked, false); },
+         ended + ".\n"},
+        // A print job is told for the arming that asked for it.
+        {1000, [] { StopSignals::NoteLeft(Left::PrintJob, true); }, {}, ended + ".\n"},
+    };
+    for (const auto& row : rows)
         EXPECT_EXIT(
             {
                 StopSignals::SetHandlerClock([] { return g_handlerMs; });
+                if (row.before)
+                    row.before();
                 StopSignals::Arm arm;
+                if (row.armed)
+                    row.armed();
                 std::raise(signal);
-                g_handlerMs += laterMs;
+                g_handlerMs += row.laterMs;
                 std::raise(signal);
                 std::_Exit(0);
             },
-            [&](int status) { return laterMs < 1000 ? status == 0 : ::testing::KilledBySignal(signal)(status); }, "")
-            << laterMs;
+            [&](int status) { return row.laterMs < 1000 ? status == 0 : ::testing::KilledBySignal(signal)(status); },
+            ::testing::ResultOf(ProgramLines, row.says))
+            << row.laterMs << " " << row.says;
     EXPECT_EXIT(
         {
             { StopSignals::Arm arm; }

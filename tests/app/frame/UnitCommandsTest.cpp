@@ -14,6 +14,7 @@
 #include "platform/SystemInfo.h"
 #include "seriallink/XelCommTesting.h"
 #include "tools/ecxsim/PtyServer.h"
+#include "tools/ecxsim/SimulatedPort.h"
 #include "tools/ecxsim/Unit.h"
 #include "tests/common/FileSizeLimit.h"
 
@@ -577,7 +578,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         return "\"" + extra::FormatLangString(id, args).simplified() + "\"";
     };
     const QString notSent = "Quarno: exit 3, the setup was not transmitted: ";
-    enum UnitKind { NoUnit, Idle, Running, Propulsion, CorruptReadBack };
+    enum UnitKind { NoUnit, Idle, Running, Propulsion, CorruptReadBack, DeadAtRelock };
     const QString mismatch = "the data read back from the Control Unit did not match what was sent (register 700 differs)";
     const QString noDisplay = ": neither DISPLAY nor WAYLAND_DISPLAY is set";
     // Qt's own options inside a name; a file written by a newer program.
@@ -615,6 +616,10 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         {{"-q", "-t", file}, Running, frmMain::ExitTransmitFailed, notSent + quoted(114), quoted(114)},
         {{"-q", "-t", file}, Propulsion, frmMain::ExitTransmitFailed, notSent + quoted(124), quoted(124)},
         {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, notSent + mismatch, mismatch},
+        // Verified, and the relock went unanswered: done, with the lock's doubt.
+        {{"-q", "-t", file}, DeadAtRelock, frmMain::ExitOk,
+         "Quarno: exit 0, the setup was transmitted and verified; the Control Unit did not confirm the 0 written to "
+         "register 0 and may still be unlocked", ""},
         {{"-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + quoted(130) + " answered No", " answered No"},
         {{"-t", missing}, NoUnit, frmMain::ExitFileNotLoadable,
          "Quarno: exit 2, the setup file could not be loaded: " + quoted(104, {missing}), quoted(104, {missing})},
@@ -662,15 +667,19 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
             unit.SetFault(ecxsim::Unit::Fault::CorruptReadBack, 1);
             unit.SetCorruptRegister(700);
         }
+        unit.SetDeadAtRelock(row.unit == DeadAtRelock);
+        // The link's time-outs, shortened where the unit stops answering.
+        qputenv("QUARNO_TEST_LINK_MS_PER_SECOND", row.unit == DeadAtRelock ? "250" : "");
         ecxsim::PtyServer server(&unit);
         if (row.unit != NoUnit && !server.Open())
             GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
         const QString device = row.unit == NoUnit ? noDevice : server.SlavePath();
         const ChildRun run = RunChild(row.screen == Offscreen ? "quarno_scripted" : "quarno", row.args,
                                       ChildConfig(doubles.dir, device, row.port, !row.notice.isEmpty()), {}, {}, row.screen);
+        qunsetenv("QUARNO_TEST_LINK_MS_PER_SECOND");
         ASSERT_TRUE(run.ended) << "the transmit did not end";
         EXPECT_EQ(run.exitCode, row.exit) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_EQ(unit.Register(0), 0);
+        EXPECT_EQ(unit.Register(0), row.unit == DeadAtRelock ? 24873 : 0);
         const QStringList lines = QString::fromLocal8Bit(run.err).split('\n', Qt::SkipEmptyParts);
         QStringList said = lines.filter("Quarno: ");
         EXPECT_EQ(lines, said); // nothing but the program's own lines
@@ -778,31 +787,61 @@ TEST(WindowlessTransmit, ASignalMidTransmitRelocksTheUnitAndEndsWithStatus3)
 }
 
 // The same road in-process with the program's own unit routines: a silent unit ends the run
-// with the transmit status, and nothing reaches the unit.
-TEST(WindowlessTransmit, ASilentUnitEndsWithTheTransmitStatus)
+// with the transmit status, and nothing reaches the unit. A unit that fails once it was unlocked
+// gets its relock with every re-send, and the line says when it went unconfirmed.
+TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
 {
-    testing_doubles::PlatformDoubles doubles;
-    QueueDialogsGuard guard;
-    ecxsim::Unit unit;
-    unit.SetFault(ecxsim::Unit::Fault::Silence, -1);
-    ecxsim::PtyServer server(&unit);
-    if (!server.Open())
-        GTEST_SKIP() << "no pseudo-terminal";
-    doubles.settings->SetValue("CommPort", "1");
-    doubles.settings->SetValue("Ports/COM1", server.SlavePath());
-    extra::LoadLanguageLibrary();
-    auto doc = CreateDefaultSetupDocument();
-    const QString file = doubles.dir.filePath("send.QRN");
-    ASSERT_TRUE(doc->SaveFile(file));
-    extra::FreeLanguageLibrary();
-    XelCommTesting::SetMillisecondsPerSecond(10); // the link's time-outs, shortened
-    frmMain window; // the real unit routines
-    EXPECT_FALSE(window.Form_Load({"-q", "-t", file}));
-    XelCommTesting::SetMillisecondsPerSecond(1000);
-    EXPECT_EQ(window.ExitStatus(), frmMain::ExitTransmitFailed);
-    EXPECT_FALSE(window.isVisible());
-    for (int r = 0; r < 16; ++r)
-        EXPECT_EQ(unit.Register(r), 0) << r;
+    const QString doubt = "; the Control Unit did not confirm the 0 written to register 0 and may still be unlocked";
+    const struct {
+        const char* name;
+        int silentAfter; // replies of the unlocked unit, then silence for so many requests; -1: silent throughout
+        int silentFor;
+        bool pty;        // over a pseudo-terminal, else the port bound in-process
+        QString line;    // what the line ends with
+        bool unlocked;   // the unit keeps the unlock code
+    } rows[] = {
+        {"silent unit", -1, ecxsim::Unit::Always, true, "\"", false},
+        {"dies mid-image", 10, ecxsim::Unit::Always, false, "the transfer stopped at \"Transmitting Data...\"" + doubt, true},
+        {"four replies lost, then the relock once", 10, 5, false, "the transfer stopped at \"Transmitting Data...\"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing_doubles::PlatformDoubles doubles;
+        QueueDialogsGuard guard;
+        ecxsim::Unit unit;
+        if (row.silentAfter < 0)
+            unit.SetFault(ecxsim::Unit::Fault::Silence, row.silentFor);
+        QObject::connect(&unit, &ecxsim::Unit::Transmit, [&, n = 0]() mutable {
+            if (unit.Unlocked() && ++n == row.silentAfter)
+                unit.SetFault(ecxsim::Unit::Fault::Silence, row.silentFor);
+        });
+        ecxsim::PtyServer server(&unit);
+        if (row.pty && !server.Open())
+            GTEST_SKIP() << "no pseudo-terminal";
+        if (!row.pty)
+            platform::SerialPort::SetFactory(ecxsim::SimulatedPort::FactoryFor(&unit));
+        doubles.settings->SetValue("CommPort", "1");
+        doubles.settings->SetValue("Ports/COM1", server.SlavePath());
+        extra::LoadLanguageLibrary();
+        auto doc = CreateDefaultSetupDocument();
+        for (XelDigitalIn* input : *doc->DigitalIn())
+            input->SetText("Input");
+        const QString file = doubles.dir.filePath("send.QRN");
+        ASSERT_TRUE(doc->SaveFile(file));
+        extra::FreeLanguageLibrary();
+        XelCommTesting::SetMillisecondsPerSecond(row.pty ? 10 : 20); // the link's time-outs, shortened
+        frmMain window; // the real unit routines
+        EXPECT_FALSE(window.Form_Load({"-q", "-t", file}));
+        XelCommTesting::SetMillisecondsPerSecond(1000);
+        platform::SerialPort::SetFactory({});
+        EXPECT_EQ(window.ExitStatus(), frmMain::ExitTransmitFailed);
+        EXPECT_TRUE(window.ExitReason().endsWith(row.line)) << window.ExitReason().toStdString();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(unit.Register(0), row.unlocked ? 24873 : 0);
+        if (row.silentAfter < 0)
+            for (int r = 1; r < 16; ++r)
+                EXPECT_EQ(unit.Register(r), 0) << r;
+    }
 }
 
 // The about box reads the unit through the program's own routine.

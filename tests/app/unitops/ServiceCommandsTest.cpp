@@ -176,6 +176,48 @@ INSTANTIATE_TEST_SUITE_P(Commands, UnitCommandTest,
                                            CommandCase{"ResetCounters", false, 72, 120, 121, 122}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A command that unlocked the unit relocks it whatever failed; when the unit does not confirm
+// the 0, the command's own message says so, and only then.
+TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
+{
+    const QString doubt = "\nThe Control Unit did not confirm the 0 written to register 0 and may still be unlocked.";
+    auto counters = [this] {
+        WhenModal<frmCounters>([](frmCounters* c) {
+            c->numHours()->SetValue(10);
+            Click(c, "cmdOK");
+        });
+        unitops::CmdCounters(state, false);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        bool deadAtRelock;
+        int deadAfter; // replies the unlocked unit gives before it goes silent; 0: no limit
+        quint16 message;
+        bool doubt;
+    } rows[] = {
+        {"Delete Log, relock unanswered", [this] { unitops::CmdDeleteLog(state, false); }, true, 0, 117, true},
+        {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 122, true},
+        {"Counters, relock unanswered", counters, true, 0, 177, true},
+        {"Counters, relock confirmed", counters, false, 0, 177, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        unit.SetRegister(0, 0);
+        unit.ClearFaults();
+        unit.SetDeadAtRelock(row.deadAtRelock);
+        doubles.presenter.shown.clear();
+        const auto dies = QObject::connect(&unit, &Unit::Transmit, [this, &row, n = 0]() mutable {
+            if (unit.Unlocked() && ++n == row.deadAfter)
+                unit.SetFault(Unit::Fault::Silence);
+        });
+        row.run();
+        QObject::disconnect(dies);
+        EXPECT_EQ(Shown(), QStringList{Message(row.message) + (row.doubt ? doubt : QString())});
+        EXPECT_EQ(Relocked(), !row.doubt);
+    }
+}
+
 // ---- counters ----------------------------------------------------------------------------
 
 TEST(CounterWords, SplitAsWholeNumbers)
@@ -305,7 +347,9 @@ TEST_F(CountersTest, WithShiftTheDialogOpensWithoutAUnitAndTheWriteFails)
         Click(c, "cmdOK");
     });
     unitops::CmdCounters(state, false);
-    EXPECT_EQ(Shown(), QStringList{Message(176)});
+    // The unlock went out unanswered: the unit may have heard it and missed the relock.
+    EXPECT_EQ(Shown(), QStringList{Message(176) + "\nThe Control Unit did not confirm the 0 written to register 0 and "
+                                                  "may still be unlocked."});
 }
 
 // ---- clock, options, backup-system settings -----------------------------------------------

@@ -8,8 +8,11 @@
 #include "app/unitops/frmServicePassword.h"
 #include "datamodel/XelMain.h"
 #include "datamodel/XelSpeedSensor.h"
+#include "platform/StopSignals.h"
 
 #include <csignal>
+#include <gmock/gmock.h>
+#include <optional>
 
 namespace unitops_test {
 namespace {
@@ -56,13 +59,15 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         };
     };
     auto deleteLog = [this] { unitops::CmdDeleteLog(state, false); };
-    auto transmitCommand = [this](int backupWindows) {
-        return [this, backupWindows] {
+    auto transmitCommand = [this](int backupWindows, bool closedByHand = true) {
+        return [this, backupWindows, closedByHand] {
             setup->SpeedSensor()->SetPickupType(0, 1);
             setup->SpeedSensor()->SetPickupType(1, 1);
             doubles.presenter.answers = {platform::MsgResult::Yes};
             frame.backupWindows = 0;
-            TransferDialogCloser closer;
+            std::optional<TransferDialogCloser> closer;
+            if (closedByHand)
+                closer.emplace();
             EXPECT_TRUE(unitops::DoFileTransmit(state));
             EXPECT_EQ(frame.backupWindows, backupWindows);
             doubles.presenter.shown.clear(); // the confirmation
@@ -91,7 +96,31 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         unitops::CmdClock(state);
         unit.SetFirmwareVersion("4.47");
     };
-    auto recorded = [&] { frame.onRecord = stopNow; transmitCommand(0)(); frame.onRecord = {}; };
+    auto recorded = [&](bool linkFirst) { return [&, linkFirst] {
+        frame.onRecord = [&, linkFirst] {
+            if (linkFirst)
+                EXPECT_EQ(unitops::ReadUnitVersion(true), "4.47");
+            stopNow();
+        };
+        transmitCommand(0)();
+        frame.onRecord = {};
+    }; };
+    // Nobody presses OK under the verified transmit's result: the stop closes the window.
+    auto stoppedAtTheResult = [&] {
+        bool byHand = false;
+        QTimer result;
+        QObject::connect(&result, &QTimer::timeout, [&, ticks = 0]() mutable {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<frmComm*>(w); d && d->isVisible() && d->Finished()) {
+                    stopNow();
+                    if (++ticks > 200)
+                        byHand = true, d->findChild<QPushButton*>("cmdOK")->click();
+                }
+        });
+        result.start(1);
+        transmitCommand(0, false)();
+        EXPECT_FALSE(byHand);
+    };
     auto resent = [last = QByteArray()](const QByteArray& w) mutable { return std::exchange(last, w) == w; };
     auto relockWrite = [](const QByteArray& w) { return Register0Value(w) == QByteArray(2, '\0'); };
     auto clockWrite = [](const QByteArray& w) { return w.size() > 9 && w.mid(5, 4) == "F040"; };
@@ -116,7 +145,12 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         {"transmit command, stopped at its relock", SIGTERM, false, kOnWrite, transmitCommand(0), 1,
          {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped", false,
          relockWrite},
-        {"transmit command, stopped as it records the transfer", SIGTERM, false, kByRun, recorded, 1,
+        {"transmit command, stopped as it records the transfer", SIGTERM, false, kByRun, recorded(false), 1,
+         {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped"},
+        // A link that ends before the record is saved keeps the stop the transmit's.
+        {"... after a link that ended", SIGHUP, false, kByRun, recorded(true), 1,
+         {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped"},
+        {"transmit command, stopped while its result shows", SIGINT, false, kByRun, stoppedAtTheResult, 1,
          {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped"},
         {"Delete Log, unit dead at the relock", SIGTERM, false, 0, deleteLog, 1,
          {"a signal (SIGTERM) stopped the Delete Log command", "may still be unlocked"}, "stays locked"},
@@ -192,6 +226,59 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         QCoreApplication::processEvents();
         EXPECT_EQ(unit.PackagesReceived(), packages);
     }
+}
+
+qint64 g_handlerMs = 1000000; // the signal handler's clock, stepped
+
+// Asked again while the stop is handled, a signal ends the program at once, after one line that
+// says whether the unit may still be unlocked, as the run saw it.
+TEST_F(CommandStop, ASignalAskedAgainEndsAtOnceSayingWhatMayBeLeft)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string ended = "Quarno: a later signal (SIGTERM) ended the program at once";
+    const std::string unlocked = "; the Control Unit may still be unlocked";
+    // The two signals go out as the next package this picks does.
+    std::function<bool(const QByteArray&)> signalAt;
+    auto relock = [](const QByteArray& w) { return Register0Value(w) == QByteArray(2, '\0'); };
+    auto any = [](const QByteArray&) { return true; };
+    auto deleteLog = [this](bool deadAtRelock) {
+        unit.SetDeadAtRelock(deadAtRelock);
+        unitops::CmdDeleteLog(state, false);
+        unit.ClearFaults();
+    };
+    auto clock = [this] {
+        unit.SetFirmwareVersion("3.2");
+        testing_doubles::WhenModal<frmClock>([](frmClock* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
+        unitops::CmdClock(state);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::string says;
+    } rows[] = {
+        {"Delete Log, at its relock", [&] { signalAt = relock; deleteLog(true); }, ended + unlocked},
+        // Over the whole run: a relock unanswered before, none confirmed since.
+        {"Clock after Delete Log lost its relock", [&] { deleteLog(true); signalAt = any; clock(); }, ended + unlocked},
+        {"... and a Delete Log confirmed one", [&] { deleteLog(true); deleteLog(false); signalAt = any; clock(); },
+         ended + ".\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EXIT(
+            {
+                platform::StopSignals::SetHandlerClock([] { return g_handlerMs; });
+                wire->onWrite = [&](const QByteArray& w) {
+                    if (!signalAt || !signalAt(w))
+                        return;
+                    signalAt = {};
+                    std::raise(SIGTERM);
+                    g_handlerMs += 1000;
+                    std::raise(SIGTERM);
+                };
+                row.run();
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGTERM), ::testing::HasSubstr(row.says))
+            << row.name;
 }
 
 // A signal the event loop has not seen yet when the command ends still ends the run.

@@ -84,18 +84,36 @@ struct FaultCase {
     bool success = false;
     const char* shows = ""; // a text the messages or the summary hold
     const char* reason = ""; // a text the line for a script holds
+    bool doubt = false;      // the unit did not confirm the relock: the result and the line say so
 };
 
 TEST_F(TransferTest, TransmitFaults)
 {
+    // A unit that goes silent once its unlock was answered, after this many further replies.
+    auto silentAfter = [](int replies, int requests = Unit::Always) {
+        return [replies, requests](Unit& u) {
+            QObject::connect(&u, &Unit::Transmit, &u, [&u, replies, requests, n = 0]() mutable {
+                if (u.Unlocked() && ++n == replies)
+                    u.SetFault(Unit::Fault::Silence, requests);
+            });
+        };
+    };
     const FaultCase cases[] = {
         {"silence", [](Unit& u) { u.SetFault(Unit::Fault::Silence); }, {1, 2, N, N, N}, false, "",
-         "the transfer stopped at \"Connecting to Control Unit\""},
-        {"bad block check", [](Unit& u) { u.SetFault(Unit::Fault::BadBlockCheck); }, {1, 2, N, N, N}},
-        {"wrong third character", [](Unit& u) { u.SetFault(Unit::Fault::WrongThirdCharacter); }, {1, 2, N, N, N}},
+         "the transfer stopped at \"Connecting to Control Unit\"", true},
+        {"bad block check", [](Unit& u) { u.SetFault(Unit::Fault::BadBlockCheck); }, {1, 2, N, N, N}, false, "", "", true},
+        {"wrong third character", [](Unit& u) { u.SetFault(Unit::Fault::WrongThirdCharacter); }, {1, 2, N, N, N}, false,
+         "", "", true},
         {"split replies", [](Unit& u) { u.SetFault(Unit::Fault::SplitReply); u.SetSplit(3); }, kAllDone, true},
         {"stray bytes", [](Unit& u) { u.SetFault(Unit::Fault::StrayBytes); }, kAllDone, true},
-        {"stop after 10 packages", [](Unit& u) { u.SetStopAfter(10); }, {1, 1, 2, N, N}},
+        {"stop after 10 packages", [](Unit& u) { u.SetStopAfter(10); }, {1, 1, 2, N, N}, false, "",
+         "the transfer stopped at \"Transmitting Data...\"", true},
+        // Four replies lost mid-image and the relock's first send too: its re-sends lock the unit.
+        {"four replies lost, then the relock once", silentAfter(10, 5), {1, 1, 2, N, N}, false, "",
+         "the transfer stopped at \"Transmitting Data...\""},
+        {"dead during the read-back", silentAfter(70), {1, 1, 1, 2, 1}, false, "",
+         "the transfer stopped at \"Verifying Data...\"", true},
+        {"dead at the relock", [](Unit& u) { u.SetDeadAtRelock(true); }, kAllDone, true, "", "", true},
         {"word corrupted on read-back", [](Unit& u) { u.SetFault(Unit::Fault::CorruptReadBack, 1); u.SetCorruptRegister(700); },
          {1, 1, 1, 2, 1}, false, "Verification failed",
          "the data read back from the Control Unit did not match what was sent (register 700 differs)"},
@@ -119,6 +137,10 @@ TEST_F(TransferTest, TransmitFaults)
         EXPECT_TRUE(seen.contains(c.shows));
         EXPECT_TRUE(d->FailureReason().contains(c.reason)) << d->FailureReason().toStdString();
         EXPECT_EQ(d->FailureReason().isEmpty(), c.success);
+        const QString doubt = "the Control Unit did not confirm the 0 written to register 0 and may still be unlocked";
+        EXPECT_EQ(d->FailureReason().endsWith("; " + doubt), c.doubt && !c.success) << d->FailureReason().toStdString();
+        EXPECT_EQ(Summary(*d).endsWith("\nT" + doubt.mid(1) + "."), c.doubt);
+        EXPECT_TRUE(c.doubt || !fresh.Unlocked());
         EXPECT_EQ(ShownCount(), *c.shows && !QString(c.shows).startsWith("Verif") ? 1 : 0);
         EXPECT_EQ(setup->Main()->Firmware().trimmed(), c.success ? "4.47" : "old");
         // The last write to register 0 relocks it, on every path that wrote there.

@@ -2,8 +2,10 @@
 // written to standard output as "message<TAB>style<TAB>text" (line breaks as "\n"), and
 // answered from QUARNO_TEST_ANSWERS, button numbers separated by commas, in order. A box
 // with no answer left is closed, which counts as its Cancel or No button.
+// QUARNO_TEST_LINK_MS_PER_SECOND shortens the link's time-outs, for a unit that goes silent.
 #include "app/frame/Startup.h"
 #include "platform/MessagePresenter.h"
+#include "seriallink/XelCommTesting.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -53,6 +55,8 @@ int main(int argc, char** argv)
     QApplication app(line.QtArgc(), line.QtArgv());
     QApplication::setOrganizationName("Kelvaro");
     QApplication::setApplicationName("Quarno");
+    if (const int ms = qEnvironmentVariableIntValue("QUARNO_TEST_LINK_MS_PER_SECOND"); ms > 0)
+        XelCommTesting::SetMillisecondsPerSecond(ms);
     PrintingPresenter presenter;
     platform::MessagePresenter::SetInstance(&presenter);
     const int status = RunQuarno(app, line.Arguments());
