@@ -365,6 +365,11 @@ QString frmComm::FailureReason() const
         return QString();
     if (unitops::StopRequested())
         return unitops::StopReason();
+    if (m_hoursUnread)
+        return QStringLiteral("the engine hours of the Control Unit could not be read (registers %1 and %2), so "
+                              "nothing was transmitted")
+            .arg(unitops::ServiceRegisters::CounterBlock)
+            .arg(unitops::ServiceRegisters::CounterBlock + 1);
     if (m_mismatch >= 0)
         return m_commType == 1
             ? QStringLiteral("the setup read twice from the Control Unit differed (register %1)").arg(m_mismatch)
@@ -496,6 +501,9 @@ bool frmComm::StepTransmitSetupImage(QVector<qint32>& words, const QString& firm
     bool ok = words.size() >= count;
     if (ok) {
         words.resize(count);
+        ok = KeepEngineHours(words);
+    }
+    if (ok) {
         unitops::NoteSetupSent(unitops::SetupSent::Begun);
         ok = Guarded([&] { return m_comm->SetRegistersEx(0, words); });
         if (ok)
@@ -503,6 +511,24 @@ bool frmComm::StepTransmitSetupImage(QVector<qint32>& words, const QString& firm
     }
     SetStepState(TransferImage, ok ? Done : Failed);
     return ok;
+}
+
+bool frmComm::KeepEngineHours(QVector<qint32>& words)
+{
+    // The engine hours belong to the unit (only Counters sets them): where the image covers the
+    // counter block, the unit's own words go out in their place and are verified with the rest.
+    const int block = unitops::ServiceRegisters::CounterBlock;
+    if (words.size() < block + 2)
+        return true;
+    QVector<qint32> hours;
+    if (Guarded([&] { return m_comm->GetRegisters(qint16(block), 2, hours); }) && hours.size() == 2) {
+        words[block] = hours[0];
+        words[block + 1] = hours[1];
+        return true;
+    }
+    m_hoursUnread = true;
+    AppendSummary(QStringLiteral("The engine hours of the Control Unit could not be read. Nothing has been transmitted."));
+    return false;
 }
 
 bool frmComm::StepVerifySetupImage(const QVector<qint32>& words)
@@ -544,6 +570,7 @@ bool frmComm::BeginTransfer()
     m_success = false;
     m_finished = false;
     m_mismatch = -1;
+    m_hoursUnread = false;
     platform::TimeSource::Instance().ProcessEvents();
     SetBusy(true);
     platform::TimeSource::Instance().ProcessEvents();
