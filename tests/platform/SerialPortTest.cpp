@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/common/Doubles.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <pty.h>
@@ -47,6 +48,25 @@ TEST(SerialPortOpen, APseudoTerminalOpensWithOddParity)
     port->Close();
     close(slave);
     close(master);
+}
+
+// The other end goes away: the port closes itself and says so, instead of being reported
+// readable again and again.
+TEST(SerialPortOpen, APortWhoseDeviceGoesAwayClosesAndTellsIt)
+{
+    testing_doubles::PlatformDoubles doubles;
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    platform::SettingsStore::Instance().SetValue("Ports/COM7", QString::fromLatin1(name));
+    auto port = platform::SerialPort::Create();
+    ASSERT_TRUE(port->Open(7, "9600,o,8,1")) << port->OpenError().toStdString();
+    QSignalSpy lost(port.get(), &platform::SerialPort::Lost);
+    close(slave);
+    close(master);
+    ASSERT_TRUE(lost.wait(3000));
+    EXPECT_FALSE(port->IsOpen());
+    EXPECT_EQ(port->ReadAll(), QByteArray());
 }
 
 TEST(SerialPortOpen, APortSetToALinkIsListedAsTheDeviceItPointsAt)
