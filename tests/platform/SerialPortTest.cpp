@@ -6,10 +6,39 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <pty.h>
 #include <unistd.h>
 
 namespace {
+
+// A pseudo-terminal pair with port 7 pointed at it, and that port opened.
+struct OpenedPseudoTerminal {
+    int master = -1, slave = -1;
+    std::unique_ptr<platform::SerialPort> port;
+    bool Open()
+    {
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return false;
+        platform::SettingsStore::Instance().SetValue("Ports/COM7", QString::fromLatin1(name));
+        port = platform::SerialPort::Create();
+        return port->Open(7, "9600,o,8,1");
+    }
+    void CloseOtherEnd()
+    {
+        close(slave);
+        close(master);
+        slave = master = -1;
+    }
+    ~OpenedPseudoTerminal()
+    {
+        if (port)
+            port->Close();
+        if (master >= 0)
+            CloseOtherEnd();
+    }
+};
 
 TEST(SerialPortOpen, PseudoTerminalsAreToldFromLines)
 {
@@ -38,16 +67,10 @@ TEST(SerialPortOpen, AFailedOpenSaysWhy)
 TEST(SerialPortOpen, APseudoTerminalOpensWithOddParity)
 {
     testing_doubles::PlatformDoubles doubles;
-    int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    platform::SettingsStore::Instance().SetValue("Ports/COM7", QString::fromLatin1(name));
-    auto port = platform::SerialPort::Create();
-    EXPECT_TRUE(port->Open(7, "9600,o,8,1")) << port->OpenError().toStdString();
-    EXPECT_EQ(port->OpenError(), "");
-    port->Close();
-    close(slave);
-    close(master);
+    OpenedPseudoTerminal pty;
+    EXPECT_TRUE(pty.Open()) << (pty.port ? pty.port->OpenError().toStdString() : "no pseudo-terminal");
+    ASSERT_TRUE(pty.port);
+    EXPECT_EQ(pty.port->OpenError(), "");
 }
 
 // The other end goes away: the port closes itself and says so, instead of being reported
@@ -55,18 +78,13 @@ TEST(SerialPortOpen, APseudoTerminalOpensWithOddParity)
 TEST(SerialPortOpen, APortWhoseDeviceGoesAwayClosesAndTellsIt)
 {
     testing_doubles::PlatformDoubles doubles;
-    int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    platform::SettingsStore::Instance().SetValue("Ports/COM7", QString::fromLatin1(name));
-    auto port = platform::SerialPort::Create();
-    ASSERT_TRUE(port->Open(7, "9600,o,8,1")) << port->OpenError().toStdString();
-    QSignalSpy lost(port.get(), &platform::SerialPort::Lost);
-    close(slave);
-    close(master);
+    OpenedPseudoTerminal pty;
+    ASSERT_TRUE(pty.Open());
+    QSignalSpy lost(pty.port.get(), &platform::SerialPort::Lost);
+    pty.CloseOtherEnd();
     ASSERT_TRUE(lost.wait(3000));
-    EXPECT_FALSE(port->IsOpen());
-    EXPECT_EQ(port->ReadAll(), QByteArray());
+    EXPECT_FALSE(pty.port->IsOpen());
+    EXPECT_EQ(pty.port->ReadAll(), QByteArray());
 }
 
 TEST(SerialPortOpen, APortSetToALinkIsListedAsTheDeviceItPointsAt)

@@ -3,7 +3,7 @@
 
 #include "datamodel/XelMain.h"
 #include "datamodel/XelSpeedSensor.h"
-#include "tools/ecxsim/PtyServer.h"
+#include "tests/common/PseudoTerminalPort.h"
 
 #include "tests/common/ServiceDoubles.h"
 #include "tests/common/WaitFor.h"
@@ -272,12 +272,8 @@ TEST_F(TransferTest, F1OpensTheTopicOfTheDirection)
 TEST_F(TransferTest, ReceiveThroughThePseudoTerminal)
 {
     ecxsim::PtyServer server(&unit);
-    if (!server.Open())
+    if (!testing_doubles::ServeOnPseudoTerminal(server, 7))
         GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
-    platform::SerialPort::SetFactory({});
-    XelCommTesting::SetMillisecondsPerSecond(250);
-    doubles.settings->SetValue("Ports/COM7", server.SlavePath());
-    modRegistry::SaveCommPort(7);
     setup->SpeedSensor()->SetNomSpeed(987);
     LoadUnitWith("4.47", 1792);
     setup = CreateDefaultSetupDocument();

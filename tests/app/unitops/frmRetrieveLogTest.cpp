@@ -6,7 +6,7 @@
 #include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/frmRetrieveLog.h"
 #include "tests/common/FileSizeLimit.h"
-#include "tools/ecxsim/PtyServer.h"
+#include "tests/common/PseudoTerminalPort.h"
 
 #include <QFile>
 #include <QLabel>
@@ -259,14 +259,8 @@ TEST_F(frmRetrieveLogTest, ADownloadCutOffIsToldAsIncomplete)
         ecxsim::SimulatedPort* port = nullptr;
         platform::SerialPort::SetFactory(ecxsim::SimulatedPort::FactoryFor(&unit, false, &port));
         ecxsim::PtyServer server(&unit);
-        if (row.pseudoTerminal) {
-            if (!server.Open())
-                GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
-            platform::SerialPort::SetFactory({});
-            XelCommTesting::SetMillisecondsPerSecond(250);
-            doubles.settings->SetValue("Ports/COM7", server.SlavePath());
-            modRegistry::SaveCommPort(7);
-        }
+        if (row.pseudoTerminal && !testing_doubles::ServeOnPseudoTerminal(server, 7))
+            GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
         auto w = OpenReady();
         const qint64 sent = unit.BytesOut();
         Click(w.get(), "cmdDownload");
