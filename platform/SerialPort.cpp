@@ -96,6 +96,14 @@ public:
     QtSerialPort()
     {
         QObject::connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::BytesArrived);
+        // A read that fails means the device is gone; left open, the port would be reported
+        // readable again at once, for ever.
+        QObject::connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+            if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen())
+                return;
+            m_port.close();
+            QMetaObject::invokeMethod(this, [this] { emit Lost(); }, Qt::QueuedConnection);
+        });
     }
 
     bool Open(int portNumber, const QString& settings) override

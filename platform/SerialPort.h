@@ -68,6 +68,9 @@ public:
 
 signals:
     void BytesArrived();
+    // The device went away (unplugged, the other end of a pseudo-terminal closed): the port
+    // has closed itself. Told on the event loop.
+    void Lost();
 };
 
 } // namespace platform

@@ -359,7 +359,12 @@ QString frmComm::FailureReason() const
     if (unitops::StopRequested())
         return unitops::StopReason();
     QString reason;
-    if (m_mismatch >= 0)
+    if (m_hoursUnread)
+        reason = QStringLiteral("the engine hours of the Control Unit could not be read (registers %1 and %2), so "
+                                "nothing was transmitted")
+                     .arg(unitops::ServiceRegisters::CounterBlock)
+                     .arg(unitops::ServiceRegisters::CounterBlock + 1);
+    else if (m_mismatch >= 0)
         reason = m_commType == 1
             ? QStringLiteral("the setup read twice from the Control Unit differed (register %1)").arg(m_mismatch)
             : QStringLiteral("the data read back from the Control Unit did not match what was sent (register %1 "
@@ -495,6 +500,9 @@ bool frmComm::StepTransmitSetupImage(QVector<qint32>& words, const QString& firm
     bool ok = words.size() >= count;
     if (ok) {
         words.resize(count);
+        ok = KeepEngineHours(words);
+    }
+    if (ok) {
         unitops::NoteSetupSent(unitops::SetupSent::Begun);
         ok = Guarded([&] { return m_comm->SetRegistersEx(0, words); });
         if (ok)
@@ -502,6 +510,24 @@ bool frmComm::StepTransmitSetupImage(QVector<qint32>& words, const QString& firm
     }
     SetStepState(TransferImage, ok ? Done : Failed);
     return ok;
+}
+
+bool frmComm::KeepEngineHours(QVector<qint32>& words)
+{
+    // The engine hours belong to the unit (only Counters sets them): where the image covers the
+    // counter block, the unit's own words go out in their place and are verified with the rest.
+    const int block = unitops::ServiceRegisters::CounterBlock;
+    if (words.size() < block + 2)
+        return true;
+    QVector<qint32> hours;
+    if (Guarded([&] { return m_comm->GetRegisters(qint16(block), 2, hours); }) && hours.size() == 2) {
+        words[block] = hours[0];
+        words[block + 1] = hours[1];
+        return true;
+    }
+    m_hoursUnread = true;
+    AppendSummary(QStringLiteral("The engine hours of the Control Unit could not be read. Nothing has been transmitted."));
+    return false;
 }
 
 bool frmComm::StepVerifySetupImage(const QVector<qint32>& words)
@@ -544,6 +570,7 @@ bool frmComm::BeginTransfer()
     m_finished = false;
     m_mismatch = -1;
     m_lockInDoubt = false;
+    m_hoursUnread = false;
     platform::TimeSource::Instance().ProcessEvents();
     SetBusy(true);
     platform::TimeSource::Instance().ProcessEvents();

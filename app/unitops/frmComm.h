@@ -81,6 +81,9 @@ private:
     bool StepCheckControlUnit(bool readOnly);
     bool StepReceiveSetupImage(QVector<qint32>& words, const QString& firmware);
     bool StepTransmitSetupImage(QVector<qint32>& words, const QString& firmware);
+    // Puts the unit's engine hours into an image that covers the counter block; false when they
+    // cannot be read.
+    bool KeepEngineHours(QVector<qint32>& words);
     bool StepVerifySetupImage(const QVector<qint32>& words);
     bool StepCloseLink(bool isReceive);
     // Relocks the unit when this transfer unlocked it, and ends the link.
@@ -107,6 +110,7 @@ private:
     bool m_relocking = false;
     int m_mismatch = -1;                 // the first register the read-back differed in
     bool m_lockInDoubt = false;          // the unit did not confirm the relock
+    bool m_hoursUnread = false;          // the unit's engine hours could not be read
     std::optional<unitops::UnitLinkScope> m_linkStop;
 
     QVector<QIcon> imlComm;

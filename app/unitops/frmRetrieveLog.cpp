@@ -63,16 +63,17 @@ frmRetrieveLog::frmRetrieveLog(QWidget* parent, FrameApi* frame) : QDialog(paren
     setMinimumWidth(pagecommon::Twips(6000));
     m_logFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("Quarno"));
 
-    const char* const texts[5] = {
+    const char* const texts[kLabels] = {
         "No Control Unit was detected by Quarno!",
         "Please connect a Control Unit to your PC using a serial communication cable. Then click Download Log to "
         "retrieve the log from the Control Unit.",
         "Click Download Log to receive all log information from the Control Unit.",
         "Retrieving Log. Please wait...",
         "This Control Unit does not support this functionality.",
+        "The log download is incomplete: the connection to the Control Unit was lost.",
     };
     auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kLabels; ++i) {
         m_lblLog[i] = new QLabel(QString::fromLatin1(texts[i]), this);
         m_lblLog[i]->setObjectName(QStringLiteral("lblLog_%1").arg(i));
         m_lblLog[i]->setWordWrap(true);
@@ -152,6 +153,7 @@ void frmRetrieveLog::Poll()
     m_timTimer->stop();
     m_polling = true;
     m_cmdDownload->setEnabled(false);
+    const bool portChosen = modRegistry::GetCommPort() != 0;
     const bool detected = unitops::DetectUnit();
     m_polling = false;
     if (m_closeAfterPoll) {
@@ -162,6 +164,9 @@ void frmRetrieveLog::Poll()
         return;
     SetMessage(!detected, detected, false);
     m_cmdDownload->setEnabled(detected);
+    // The port choice was cancelled: the window stops asking for one every 5 s.
+    if (!portChosen && modRegistry::GetCommPort() == 0)
+        return;
     m_timTimer->setInterval(platform::TimeSource::Instance().TimerInterval(kPollMs));
     m_timTimer->start();
 }
@@ -197,12 +202,14 @@ void frmRetrieveLog::OnDownload()
         return;
     }
     connect(m_port.get(), &platform::SerialPort::BytesArrived, this, &frmRetrieveLog::OnBytesArrived);
+    connect(m_port.get(), &platform::SerialPort::Lost, this, &frmRetrieveLog::EndIncomplete);
     m_downloadCommand.emplace(QStringLiteral("the log download"));
     // Not from inside the stop's own call: closing the window ends this scope.
     m_downloadLink.emplace([this] { QTimer::singleShot(0, this, [this] { close(); }); });
     m_state = State::Downloading;
     m_cmdDownload->setEnabled(false);
     SetMessage(false, false, true);
+    m_lblLog[kIncomplete]->hide();
     m_proLog->setRange(0, 2000);
     m_proLog->setValue(0);
     m_picLog->show();
@@ -225,7 +232,9 @@ void frmRetrieveLog::SendSection(int section)
     m_lastArrival = m_sectionStart = Now();
     QByteArray request;
     request.append(char(27)).append(kLetters[section]);
-    m_port->Write(request);
+    // A port that takes no more bytes is gone: nothing more can come.
+    if (!m_port->Write(request))
+        QTimer::singleShot(0, this, &frmRetrieveLog::EndIncomplete);
 }
 
 void frmRetrieveLog::OnBytesArrived()
@@ -270,6 +279,26 @@ void frmRetrieveLog::EndSection(const QString& note)
     m_log += kCrLf + kCrLf + QByteArray((completed + DateText()).size(), '=') + kCrLf;
     m_log += Ansi(completed + DateText());
     Finish();
+}
+
+void frmRetrieveLog::EndIncomplete()
+{
+    if (m_state != State::Downloading)
+        return;
+    // What came is kept, and the file says where it ends and that the rest is missing.
+    m_log += m_answer;
+    m_log += kCrLf + Ansi(QStringLiteral("[The answer was cut here: the connection to the Control Unit was lost.]"));
+    const QString incomplete = QStringLiteral("Receive log incomplete ");
+    m_log += kCrLf + kCrLf + QByteArray((incomplete + DateText()).size(), '=') + kCrLf;
+    m_log += Ansi(incomplete + DateText());
+    m_timTimer->stop();
+    StopPort();
+    ShowText();
+    // The window stays and says so; a unit found again can be read anew.
+    m_picLog->hide();
+    SetMessage(true, false, false);
+    m_lblLog[kIncomplete]->show();
+    StartPolling(kPollMs);
 }
 
 void frmRetrieveLog::Finish()

@@ -60,6 +60,8 @@ private:
     void SendSection(int section);
     void OnBytesArrived();
     void EndSection(const QString& note = QString());
+    // The port went away before the unit's answer ended: the log is kept and told as incomplete.
+    void EndIncomplete();
     void Finish();
     void StopPort();
     void ShowText();
@@ -67,7 +69,9 @@ private:
     void StartPolling(int firstIntervalMs);
     QString DateText() const;
 
-    QLabel* m_lblLog[5];
+    static constexpr int kLabels = 6;
+    static constexpr int kIncomplete = 5; // the label that tells a download cut off
+    QLabel* m_lblLog[kLabels];
     QPushButton* m_cmdDownload;
     QPushButton* m_cmdCancel;
     QWidget* m_picLog;

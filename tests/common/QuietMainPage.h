@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QuietMainPage : public MainPageApi {
 public:
     bool valid = true;
@@ -20,7 +22,13 @@ public:
     void LoadMain() override {}
     bool ValidateMain() override { ++validated; return valid; }
     void UpdateClassifiedInfo() override { ++classifiedInfoCalls; }
-    void UpdateClassifiedCheck(bool) override { ++classifiedCheckCalls; }
+    std::function<void()> onClassifiedCheck; // what the real page's rule would do to the mark
+    void UpdateClassifiedCheck(bool) override
+    {
+        ++classifiedCheckCalls;
+        if (onClassifiedCheck)
+            onClassifiedCheck();
+    }
     bool ClassifiedChecked() override { return classifiedChecked; }
     QString ClassifiedTag() override { return {}; }
     void UpdateIDNumberLabel() override {}

@@ -3,12 +3,42 @@
 #include "platform/SettingsStore.h"
 #include "tests/common/Doubles.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <pty.h>
 #include <unistd.h>
 
 namespace {
+
+// A pseudo-terminal pair with port 7 pointed at it, and that port opened.
+struct OpenedPseudoTerminal {
+    int master = -1, slave = -1;
+    std::unique_ptr<platform::SerialPort> port;
+    bool Open()
+    {
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return false;
+        platform::SettingsStore::Instance().SetValue("Ports/COM7", QString::fromLatin1(name));
+        port = platform::SerialPort::Create();
+        return port->Open(7, "9600,o,8,1");
+    }
+    void CloseOtherEnd()
+    {
+        close(slave);
+        close(master);
+        slave = master = -1;
+    }
+    ~OpenedPseudoTerminal()
+    {
+        if (port)
+            port->Close();
+        if (master >= 0)
+            CloseOtherEnd();
+    }
+};
 
 TEST(SerialPortOpen, PseudoTerminalsAreToldFromLines)
 {
@@ -37,16 +67,24 @@ TEST(SerialPortOpen, AFailedOpenSaysWhy)
 TEST(SerialPortOpen, APseudoTerminalOpensWithOddParity)
 {
     testing_doubles::PlatformDoubles doubles;
-    int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    platform::SettingsStore::Instance().SetValue("Ports/COM7", QString::fromLatin1(name));
-    auto port = platform::SerialPort::Create();
-    EXPECT_TRUE(port->Open(7, "9600,o,8,1")) << port->OpenError().toStdString();
-    EXPECT_EQ(port->OpenError(), "");
-    port->Close();
-    close(slave);
-    close(master);
+    OpenedPseudoTerminal pty;
+    EXPECT_TRUE(pty.Open()) << (pty.port ? pty.port->OpenError().toStdString() : "no pseudo-terminal");
+    ASSERT_TRUE(pty.port);
+    EXPECT_EQ(pty.port->OpenError(), "");
+}
+
+// The other end goes away: the port closes itself and says so, instead of being reported
+// readable again and again.
+TEST(SerialPortOpen, APortWhoseDeviceGoesAwayClosesAndTellsIt)
+{
+    testing_doubles::PlatformDoubles doubles;
+    OpenedPseudoTerminal pty;
+    ASSERT_TRUE(pty.Open());
+    QSignalSpy lost(pty.port.get(), &platform::SerialPort::Lost);
+    pty.CloseOtherEnd();
+    ASSERT_TRUE(lost.wait(3000));
+    EXPECT_FALSE(pty.port->IsOpen());
+    EXPECT_EQ(pty.port->ReadAll(), QByteArray());
 }
 
 TEST(SerialPortOpen, APortSetToALinkIsListedAsTheDeviceItPointsAt)

@@ -82,6 +82,14 @@ QByteArray SimulatedPort::ReadAll()
 
 void SimulatedPort::DiscardInput() { m_input.clear(); }
 
+void SimulatedPort::Unplug()
+{
+    if (!m_open)
+        return;
+    Close();
+    QMetaObject::invokeMethod(this, [this] { emit Lost(); }, Qt::QueuedConnection);
+}
+
 void SimulatedPort::OnTransmit(const QByteArray& bytes)
 {
     if (!m_open)

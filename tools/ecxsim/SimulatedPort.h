@@ -27,6 +27,9 @@ public:
     bool Write(const QByteArray& bytes) override;
     QByteArray ReadAll() override;
     void DiscardInput() override;
+    // The device goes away, as an unplugged adapter does: the port closes, what arrived and
+    // was not read is lost, and Lost is told on the event loop.
+    void Unplug();
 
     // Every write in order, and the port number and settings of the last open.
     QList<QByteArray> Writes() const { return m_writes; }

@@ -182,11 +182,12 @@ void SwitchPage::DigitalDragDrop(const QMimeData* data, QTreeWidgetItem* row, in
             // values there would write them into the source.
             if (copied) {
                 UpdateDigitalListItem(row, to);
+                // A copy applies no action rule; the classifiable state follows what it brought,
+                // before the target's action list is made for that state.
+                UpdateClassified();
                 // The combos and the layout were made for the dragged input: the target gets its
                 // own (inputs 1 to 9 never offer a bus type, the classifiable action list).
                 ShowDigitalChannel(row);
-                // A copy applies no action rule; the classifiable state follows what it brought.
-                UpdateClassified();
             }
         }
     }

@@ -203,9 +203,6 @@ void BatteryPage::ShowBattery(XelBattery& part)
     }
     OnStartVoltageChanged();
     cmbBatteryCANLocation->setCurrentIndex(cmbBatteryCANLocation->findData(int(part.CANBatteryType())));
-    m_shownAlarm = numBatteryLowBatteryVAlarm->Value();
-    m_shownDelay = numBatteryDelay->Value();
-    m_shownVoltageIndex = cmbBatteryStartBatteryVoltage->currentIndex();
 }
 
 void BatteryPage::StoreBattery(XelBattery& part)
@@ -233,16 +230,15 @@ bool BatteryPage::ValidateBattery()
     const bool twelve = ChosenVoltage() == 12;
     const int min = twelve ? 9 : 18;
     const int max = twelve ? 15 : 30;
+    // A value outside the range is caught whatever the setup held when it was shown.
     const float alarm = numBatteryLowBatteryVAlarm->Value();
-    // Values as the setup holds them (from a file or a unit) are not the user's entries.
-    const bool alarmAsShown = alarm == m_shownAlarm && cmbBatteryStartBatteryVoltage->currentIndex() == m_shownVoltageIndex;
-    if ((alarm < float(min) || alarm > float(max)) && !alarmAsShown) {
+    if (alarm < float(min) || alarm > float(max)) {
         extra::LangMsgBox(851, platform::MsgStyle::Exclamation, {min, max});
         pagecommon::FocusField(numBatteryLowBatteryVAlarm);
         return false;
     }
     const int delay = numBatteryDelay->Value();
-    if ((delay < kDelayMin || delay > kDelayMax) && delay != m_shownDelay) {
+    if (delay < kDelayMin || delay > kDelayMax) {
         extra::LangMsgBox(852, platform::MsgStyle::Exclamation, {kDelayMin, kDelayMax});
         pagecommon::FocusField(numBatteryDelay);
         return false;

@@ -37,6 +37,8 @@ namespace {
 
 constexpr int kMinutesMax = 59;
 constexpr int kHoursMax = 194;
+// The unit's own code for a display light that is never switched off; it shows as 0 minutes.
+constexpr int kNeverOffCode = 1;
 
 QComboBox* MakeCombo(QWidget* parent, const char* name,
                      std::initializer_list<std::pair<const char*, int>> items = {})
@@ -391,8 +393,8 @@ void MainPage::ShowMain(XelMain& main)
 
 void MainPage::ShowLightDelay(int code)
 {
-    // Only 0 has no delay to show. Code 1 shows 0 minutes, which validation rejects, so the
-    // user can still set a delay for such a setup.
+    // Only 0 has no delay to show. Code 1 (never off too) shows 0 minutes, so the user can
+    // still set a delay for such a setup.
     const bool inUse = code > 0;
     m_lightDelayInUse = inUse;
     m_shownLightCode = code;
@@ -453,8 +455,9 @@ bool MainPage::ValidateMain()
     const int max = minutes ? kMinutesMax : kHoursMax;
     if (value >= 1 && value <= max)
         return true;
-    // The code as the setup holds it (from a file or a unit) is not the user's entry.
-    if (value != 0 && value + (minutes ? 1 : 60) == m_shownLightCode)
+    // Only the never-off code passes as the setup held it; any other value outside the range
+    // is caught, whatever the setup held.
+    if (value == 0 && m_shownLightCode == kNeverOffCode)
         return true;
     ShowLightDelayMessage(minutes ? 812 : 813, 1, max);
     return false;

@@ -583,8 +583,11 @@ void RelaysPage::RefreshList(bool terminalCard)
             break;
         }
         default: {
-            // A fixed function keeps its picture, colour and stored text.
-            const QString fixed = RelayFunction::FixedText(r->FunctionNo());
+            // A fixed function keeps its picture, colour and stored text; a code that names no
+            // function keeps the text the row was drawn with ("No n - Invalid!").
+            QString fixed = RelayFunction::FixedText(r->FunctionNo());
+            if (fixed.isEmpty())
+                fixed = FunctionTextRule(*r);
             if (fixed != row->text(kFunctionColumn))
                 row->setText(kFunctionColumn, fixed);
             continue;

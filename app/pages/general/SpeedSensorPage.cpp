@@ -351,15 +351,6 @@ void SpeedSensorPage::ShowSpeedSensor(const XelSpeedSensor& s)
     SenderClicked(0);
     SenderClicked(1);
     UpdateSecondsLabel();
-
-    m_shown.valid = true;
-    for (int i = 0; i < 2; ++i)
-        m_shown.pulses[i] = numSpeedSensorPulsesPerRevolution[i]->Value();
-    m_shown.ready = numSpeedSensorReadyToTakeLoad->Value();
-    m_shown.nominal = numSpeedSensorNomMax->Value();
-    m_shown.speeding = numSpeedSensorSpeeding->Value();
-    m_shown.shutdownTenths = qRound(numSpeedSensorSpeedingShutdown->Value() * 10);
-    m_shown.runAt = numSpeedSensorRUNDetectedAt->Value();
 }
 
 void SpeedSensorPage::Store()
@@ -403,16 +394,7 @@ bool SpeedSensorPage::ValidateSpeedSensor()
     const qint32 runAt = numSpeedSensorRUNDetectedAt->Value();
     const qint32 pulses0 = numSpeedSensorPulsesPerRevolution[0]->Value();
     const qint32 pulses1 = numSpeedSensorPulsesPerRevolution[1]->Value();
-
-    // Values as the setup holds them (received or opened) are not the user's entries. The three
-    // speeds are checked together as soon as one of them is edited: they bound each other.
-    const ShownValues& shown = m_shown;
-    const bool pulses0AsShown = shown.valid && pulses0 == shown.pulses[0];
-    const bool pulses1AsShown = shown.valid && pulses1 == shown.pulses[1];
-    const bool speedsAsShown =
-        shown.valid && ready == shown.ready && nominal == shown.nominal && speeding == shown.speeding;
-    const bool shutdownAsShown = shown.valid && qRound(shutdown * 10) == shown.shutdownTenths;
-    const bool runAtAsShown = shown.valid && runAt == shown.runAt;
+    // A value outside its range is caught whatever the setup held when it was shown.
 
     struct Check {
         bool fails;
@@ -421,16 +403,16 @@ bool SpeedSensorPage::ValidateSpeedSensor()
         QWidget* focus;
     };
     const Check checks[] = {
-        {!pulses0AsShown && (pulses0 > 255 || pulses0 < 0), 841, {0, 255}, numSpeedSensorPulsesPerRevolution[0]},
-        {!pulses1AsShown && (pulses1 > 255 || pulses1 < 0), 841, {0, 255}, numSpeedSensorPulsesPerRevolution[1]},
-        {!speedsAsShown && (ready > 6000 || ready < 100), 845, {100, nominal}, numSpeedSensorReadyToTakeLoad},
-        {!speedsAsShown && (nominal > 6000 || nominal < 100), 842, {100, 6000}, numSpeedSensorNomMax},
-        {!speedsAsShown && ready > nominal, 845, {100, nominal}, numSpeedSensorReadyToTakeLoad},
-        {!speedsAsShown && (speeding < nominal || speeding > 7500), 843, {nominal, 7500}, numSpeedSensorSpeeding},
+        {pulses0 > 255 || pulses0 < 0, 841, {0, 255}, numSpeedSensorPulsesPerRevolution[0]},
+        {pulses1 > 255 || pulses1 < 0, 841, {0, 255}, numSpeedSensorPulsesPerRevolution[1]},
+        {ready > 6000 || ready < 100, 845, {100, nominal}, numSpeedSensorReadyToTakeLoad},
+        {nominal > 6000 || nominal < 100, 842, {100, 6000}, numSpeedSensorNomMax},
+        {ready > nominal, 845, {100, nominal}, numSpeedSensorReadyToTakeLoad},
+        {speeding < nominal || speeding > 7500, 843, {nominal, 7500}, numSpeedSensorSpeeding},
         // Compared in tenths: the box holds one decimal.
-        {!shutdownAsShown && (qRound(shutdown * 10) < 1 || qRound(shutdown * 10) > 10), 844,
-         {LocaleDecimal(0.1, 1), 1}, numSpeedSensorSpeedingShutdown},
-        {!runAtAsShown && (runAt > 600 || runAt < 50), 846, {50, 600}, numSpeedSensorRUNDetectedAt},
+        {qRound(shutdown * 10) < 1 || qRound(shutdown * 10) > 10, 844, {LocaleDecimal(0.1, 1), 1},
+         numSpeedSensorSpeedingShutdown},
+        {runAt > 600 || runAt < 50, 846, {50, 600}, numSpeedSensorRUNDetectedAt},
     };
     for (const Check& c : checks) {
         if (!c.fails)

@@ -160,14 +160,6 @@ void StandbyOperationPage::BuildControls()
     });
 }
 
-StandbyOperationPage::Field* StandbyOperationPage::FieldOf(const Number* box)
-{
-    for (Field& field : m_fields)
-        if (field.box == box)
-            return &field;
-    return nullptr;
-}
-
 const StandbyOperationPage::Field* StandbyOperationPage::FieldOf(const Number* box) const
 {
     for (const Field& field : m_fields)
@@ -218,10 +210,8 @@ void StandbyOperationPage::ShowStandbyOperation(XelStandbyOperation& part)
         {numStandbyOperationAttempts, part.StartAttempts()},    {numStandbyOperationDelay, part.Delay()},
         {numStandbyOperationGenBreak, part.GenBreakTimer()},    {numStandbyOperationCooling, part.Cooling()}};
     for (const auto& [box, value] : values)
-        if (Field* field = FieldOf(box)) {
+        if (const Field* field = FieldOf(box))
             dialoghelpers::ShowValue(box, value, field->min, field->max);
-            field->shown = value;
-        }
     m_fuelUnlisted = extra::SelectComboItemData(cmbStandbyOperationFuel, int(part.FuelConsumption()), true) < 0;
     if (!m_fuelUnlisted)
         OnFuelChanged();
@@ -260,9 +250,9 @@ bool StandbyOperationPage::ValidateStandbyOperation()
         const Field* field = FieldOf(box);
         if (!field || (m_propulsion && field->startingBottomOrStopping))
             continue;
+        // A value outside the range is caught whatever the setup held when it was shown.
         const int value = box->Value();
-        // A value as the setup holds it (from a file or a unit) is not the user's entry.
-        if ((value >= field->min && value <= field->max) || value == field->shown)
+        if (value >= field->min && value <= field->max)
             continue;
         extra::LangMsgBox(quint16(field->message), platform::MsgStyle::Exclamation, {field->min, field->max});
         pagecommon::FocusField(field->box);

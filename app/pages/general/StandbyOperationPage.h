@@ -37,7 +37,6 @@ private:
         int max;
         int message;
         bool startingBottomOrStopping; // sits in a group hidden in Propulsion mode
-        int shown = -1;                // the value shown from the setup
     };
     void BuildControls();
     void ApplyShape(bool propulsion);
@@ -46,7 +45,6 @@ private:
     void OnFuelChanged();
     void StoreCurrent();
     const Field* FieldOf(const Number* box) const;
-    Field* FieldOf(const Number* box);
 
     MainState& m_state;
     bool m_loading = false; // the Standby Operation loading flag

@@ -310,9 +310,12 @@ TEST_F(EndToEnd, TransmitLeavesTheImageInTheUnitAndReceiveBringsTheSameSetupBack
         doubles.keys.shift = false;
         EXPECT_EQ(Status(), Lang(223)) << Shown().join('|').toStdString();
         int differing = 0;
+        // The engine hours stay the unit's own.
         for (int r = 1; r < words; ++r)
-            differing += unitSim.Register(r) != quint16(image[r]);
+            if (r != ecxsim::Unit::CounterHighRegister && r != ecxsim::Unit::CounterLowRegister)
+                differing += unitSim.Register(r) != quint16(image[r]);
         EXPECT_EQ(differing, 0);
+        EXPECT_EQ(unitSim.EngineHours(), 1234);
 
         // Received into a new window: the pages show the values and the mode again.
         ASSERT_TRUE(Open());

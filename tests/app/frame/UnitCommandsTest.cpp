@@ -459,6 +459,7 @@ TEST(WindowlessTransmit, ChildProcessLeavesTheFilesImageInTheUnit)
     platform::SystemInfo::SetInstance(&doubles.system);
     ecxsim::Unit unit;
     unit.SetFirmwareVersion("4.47");
+    unit.SetEngineHours(98765);
     ecxsim::PtyServer server(&unit);
     if (!server.Open())
         GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
@@ -473,6 +474,9 @@ TEST(WindowlessTransmit, ChildProcessLeavesTheFilesImageInTheUnit)
     ASSERT_TRUE(doc->CreateSetup("4.47"));
     ASSERT_TRUE(doc->GetSetup(expected));
     extra::FreeLanguageLibrary();
+    // The engine hours are the unit's own: sent back as they were read.
+    expected[ecxsim::Unit::CounterHighRegister] = 9;
+    expected[ecxsim::Unit::CounterLowRegister] = 8765;
 
     const ChildRun run = RunChild("quarno", {"-q", "-t", file}, ChildConfig(doubles.dir, server.SlavePath()));
     ASSERT_TRUE(run.ended) << "the transmit did not end";
@@ -495,6 +499,7 @@ TEST(WindowlessTransmit, ChildProcessLeavesTheFilesImageInTheUnit)
         }
     }
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(unit.EngineHours(), 98765);
 }
 
 // A check that changes the setup before it goes (an older unit turns CAN off) leaves the unit

@@ -75,6 +75,7 @@ TEST_F(TransmitCommand, ConfirmationsAndTheirSkips)
         {true, false, false, {}, {}, true},
         {false, true, false, {}, {}, true},
     };
+    const qint32 hours = unit.EngineHours();
     for (const Case& c : cases) {
         doubles.presenter.shown.clear();
         frame.backupWindows = 0;
@@ -94,7 +95,9 @@ TEST_F(TransmitCommand, ConfirmationsAndTheirSkips)
     QVector<qint32> image;
     setup->GetSetup(image);
     for (int r = 1; r < 1792; ++r)
-        ASSERT_EQ(unit.Register(r), quint16(image[r])) << r;
+        if (r != Unit::CounterHighRegister && r != Unit::CounterLowRegister)
+            ASSERT_EQ(unit.Register(r), quint16(image[r])) << r;
+    EXPECT_EQ(unit.EngineHours(), hours); // the unit's own, not the image's
     EXPECT_EQ(unit.Register(0), 0);
 }
 

@@ -77,6 +77,9 @@ TEST_P(UnitVariantTest, TransmitVerifiesAndReceiveLoads)
     ASSERT_TRUE(setup->CreateSetup("4.47"));
     QVector<qint32> image;
     ASSERT_TRUE(setup->GetSetup(image));
+    // The engine hours go back as the unit holds them.
+    image[Unit::CounterHighRegister] = unit.Register(Unit::CounterHighRegister);
+    image[Unit::CounterLowRegister] = unit.Register(Unit::CounterLowRegister);
     ASSERT_TRUE(Transfer(0, "4.47"));
     for (int r = 1; r < frmComm::SetupImageSize("4.47") / 2; ++r)
         ASSERT_EQ(unit.Register(r), quint16(image[r])) << r;

@@ -3,7 +3,7 @@
 
 #include "datamodel/XelMain.h"
 #include "datamodel/XelSpeedSensor.h"
-#include "tools/ecxsim/PtyServer.h"
+#include "tests/common/PseudoTerminalPort.h"
 
 #include "tests/common/ServiceDoubles.h"
 #include "tests/common/WaitFor.h"
@@ -49,6 +49,7 @@ TEST_F(TransferTest, BothWaysMoveTheSizeOfTheFirmware)
         SCOPED_TRACE(firmware);
         ASSERT_TRUE(unit.SetFirmwareVersion(QString(firmware)));
         unit.SetRegister(registers, 0xBEEF);
+        unit.SetEngineHours(23456);
         setup->SpeedSensor()->SetNomSpeed(1234);
         ASSERT_TRUE(setup->CreateSetup(firmware));
         QVector<qint32> image;
@@ -57,8 +58,14 @@ TEST_F(TransferTest, BothWaysMoveTheSizeOfTheFirmware)
         auto d = RunDialog(0, firmware);
         EXPECT_TRUE(d->Success());
         EXPECT_EQ(Marks(*d), kAllDone);
+        // The engine hours are the unit's own: sent back as read where the image covers them.
+        if (registers > Unit::CounterLowRegister) {
+            image[Unit::CounterHighRegister] = 2;
+            image[Unit::CounterLowRegister] = 3456;
+        }
         for (int r = 1; r < registers; ++r)
             ASSERT_EQ(unit.Register(r), quint16(image[r])) << r;
+        EXPECT_EQ(unit.EngineHours(), 23456);
         EXPECT_EQ(unit.Register(registers), 0xBEEF);
         EXPECT_EQ(unit.Register(0), 0);
         EXPECT_EQ(RegistersMoved('0'), registers);
@@ -119,6 +126,9 @@ TEST_F(TransferTest, TransmitFaults)
          "the data read back from the Control Unit did not match what was sent (register 700 differs)"},
         {"engine running", [](Unit& u) { u.SetEngineRunning(true); }, {1, 2, N, N, N}, false, "not in Ready state"},
         {"Q3 unit", [](Unit& u) { u.SetQ3(true); }, {1, 2, N, N, N}, false, "connected to a Q3 Control Unit"},
+        // The version, the unlock and its read-back are answered, the engine hours' read is not.
+        {"engine hours unreadable", [](Unit& u) { u.SetStopAfter(3); }, {1, 1, 2, N, N}, false,
+         "engine hours of the Control Unit could not be read", "engine hours of the Control Unit could not be read", true},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +151,9 @@ TEST_F(TransferTest, TransmitFaults)
         EXPECT_EQ(d->FailureReason().endsWith("; " + doubt), c.doubt && !c.success) << d->FailureReason().toStdString();
         EXPECT_EQ(Summary(*d).endsWith("\nT" + doubt.mid(1) + "."), c.doubt);
         EXPECT_TRUE(c.doubt || !fresh.Unlocked());
-        EXPECT_EQ(ShownCount(), *c.shows && !QString(c.shows).startsWith("Verif") ? 1 : 0);
+        EXPECT_EQ(ShownCount(), *c.shows && !Summary(*d).contains(c.shows) ? 1 : 0);
+        if (!c.success)
+            EXPECT_EQ(fresh.EngineHours(), 1234);
         EXPECT_EQ(setup->Main()->Firmware().trimmed(), c.success ? "4.47" : "old");
         // The last write to register 0 relocks it, on every path that wrote there.
         QByteArray lastRegister0;
@@ -282,12 +294,8 @@ TEST_F(TransferTest, F1OpensTheTopicOfTheDirection)
 TEST_F(TransferTest, ReceiveThroughThePseudoTerminal)
 {
     ecxsim::PtyServer server(&unit);
-    if (!server.Open())
+    if (!testing_doubles::ServeOnPseudoTerminal(server, 7))
         GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
-    platform::SerialPort::SetFactory({});
-    XelCommTesting::SetMillisecondsPerSecond(250);
-    doubles.settings->SetValue("Ports/COM7", server.SlavePath());
-    modRegistry::SaveCommPort(7);
     setup->SpeedSensor()->SetNomSpeed(987);
     LoadUnitWith("4.47", 1792);
     setup = CreateDefaultSetupDocument();

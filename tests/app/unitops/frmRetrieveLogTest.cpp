@@ -6,6 +6,7 @@
 #include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/frmRetrieveLog.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/PseudoTerminalPort.h"
 
 #include <QFile>
 #include <QLabel>
@@ -242,6 +243,70 @@ TEST_F(frmRetrieveLogTest, AnEndlessAnswerIsCutAndTheDownloadEnds)
     EXPECT_TRUE(w->RetrievedLogText().contains("Log\r\n---"));
     const int kept = w->RetrievedLogText().count('x');
     EXPECT_EQ(kept, frmRetrieveLog::kMaxSectionBytes - QString("ECX-Q2 unit\r\n").size());
+}
+
+// The port goes away while the unit's first answer is under way: what came is kept, and the
+// window and the end of the file say that the log is incomplete, at once (no silence waited for).
+TEST_F(frmRetrieveLogTest, ADownloadCutOffIsToldAsIncomplete)
+{
+    const struct {
+        const char* how;
+        bool pseudoTerminal; // the real port on a pseudo-terminal whose other end closes
+    } rows[] = {{"adapter unplugged", false}, {"pseudo-terminal closed", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        shell.opened.clear();
+        ecxsim::SimulatedPort* port = nullptr;
+        platform::SerialPort::SetFactory(ecxsim::SimulatedPort::FactoryFor(&unit, false, &port));
+        ecxsim::PtyServer server(&unit);
+        if (row.pseudoTerminal && !testing_doubles::ServeOnPseudoTerminal(server, 7))
+            GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
+        auto w = OpenReady();
+        const qint64 sent = unit.BytesOut();
+        Click(w.get(), "cmdDownload");
+        ASSERT_EQ(w->CurrentState(), State::Downloading);
+        ASSERT_TRUE(RunUntil([&] { return unit.BytesOut() > sent; }));
+        QTest::qWait(50); // the answer's bytes reach the window
+        if (row.pseudoTerminal)
+            server.Close();
+        else
+            port->Unplug();
+        ASSERT_TRUE(RunUntil([&] { return w->CurrentState() != State::Downloading; }));
+        const QString text = w->RetrievedLogText();
+        const QString end = "Receive log incomplete " + DateText(doubles.system.now);
+        EXPECT_TRUE(text.contains("Information\r\n-----------\r\n\r\nECX-Q2 unit\r\n\r\n[The answer was cut here: the "
+                                  "connection to the Control Unit was lost.]\r\n\r\n" + QString(end.size(), '=') + "\r\n"
+                                  + end)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(end));
+        EXPECT_FALSE(text.contains("Counters"));
+        EXPECT_FALSE(text.contains("completed"));
+        QFile file(w->LogFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), w->RetrievedLogBytes());
+        EXPECT_EQ(shell.opened, QStringList{w->LogFile()});
+        // The window stays, says so and looks for a unit again.
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(Visible(*w, 5));
+        EXPECT_FALSE(Visible(*w, 3));
+        EXPECT_TRUE(w->findChild<QTimer*>("timTimer")->isActive());
+        w.reset();
+        XelCommTesting::SetMillisecondsPerSecond(25);
+        modRegistry::SaveCommPort(1);
+    }
+}
+
+// With no port chosen the first poll asks for one; a cancelled choice ends the polling.
+TEST_F(frmRetrieveLogTest, ACancelledPortChoiceStopsThePolling)
+{
+    modRegistry::SaveCommPort(0);
+    frmRetrieveLog w(nullptr, &frame);
+    w.show();
+    ASSERT_TRUE(RunUntil([&] { return frame.commSetupShown > 0; }));
+    QTest::qWait(300); // six polls' time
+    EXPECT_EQ(frame.commSetupShown, 1);
+    EXPECT_FALSE(w.findChild<QTimer*>("timTimer")->isActive());
+    EXPECT_TRUE(Visible(w, 0));
+    EXPECT_FALSE(w.findChild<QPushButton*>("cmdDownload")->isEnabled());
 }
 
 TEST_F(frmRetrieveLogTest, APortThatWillNotOpenShowsNoUnitAndPollsAgain)

@@ -902,10 +902,13 @@ TEST_F(SwitchDropTest, TheTargetGetsItsOwnInputTypeAndActionLists)
         bool can, classified;
         int from, to;
         QStringList types, actions;
+        int action = 2;          // the dragged input's
+        bool blocksMark = false; // what it brings ends the classifiable mark, as the Main page's rule does
     } cases[] = {
         {"bus lists stay on 10-12", true, false, 11, 3, {"Switch"}, {"Warning", "Alarm", "Shutdown"}},
         {"terminal input onto 10", true, false, 3, 10, {"Switch", "J1939", "J1587"}, {"Warning", "Alarm", "Shutdown"}},
         {"classifiable above six", false, true, 2, 8, {"Switch"}, {"Warning", "Alarm"}},
+        {"shutdown above six ends the mark", false, true, 2, 8, {"Switch"}, {"Warning", "Alarm", "Shutdown"}, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -913,15 +916,20 @@ TEST_F(SwitchDropTest, TheTargetGetsItsOwnInputTypeAndActionLists)
         doc->Main()->SetCAN(c.can);
         doc->Main()->SetClassified(c.classified);
         In(c.from)->SetText("Bilge");
-        In(c.from)->SetAction(2);
+        In(c.from)->SetAction(c.action);
         Reload();
         Select(c.from);
+        mainPage.onClassifiedCheck = [&] {
+            if (c.blocksMark)
+                doc->Main()->SetClassified(false);
+        };
         Drop(pagecommon::ItemKey(c.from), c.to, 1);
+        mainPage.onClassifiedCheck = {};
         EXPECT_EQ(List()->currentItem(), Row(c.to));
         EXPECT_EQ(ComboTexts("cmbDigitalInputType"), c.types);
         EXPECT_EQ(page->cmbDigitalInputType->isHidden(), c.types.size() == 1);
         EXPECT_EQ(ComboTexts("cmbDigitalAction"), c.actions);
-        EXPECT_EQ(page->cmbDigitalAction->currentText(), "Alarm");
+        EXPECT_EQ(page->cmbDigitalAction->currentText(), c.action == 3 ? "Shutdown" : "Alarm");
         EXPECT_EQ(In(c.to)->Text(), "Bilge");
     }
 }

@@ -188,16 +188,17 @@ TEST_F(BatteryPageTest, ValidationMessagesFollowTheChosenVoltage)
     }
 }
 
-TEST_F(BatteryPageTest, StoredValuesOutsideTheRangesPassUntilEdited)
+TEST_F(BatteryPageTest, StoredValuesOutsideTheRangesAreShownAndReported)
 {
     Part().SetDelay(0);
     Reload(12, 20.0f); // as a unit may hold them
     EXPECT_FLOAT_EQ(Alarm()->Value(), 20.0f);
     EXPECT_EQ(Delay()->Value(), 0);
-    EXPECT_TRUE(page->ValidateBattery());
-    Alarm()->SetValue(16.0f); // the user's own entry is checked
-    EXPECT_FALSE(page->ValidateBattery());
+    EXPECT_FALSE(page->ValidateBattery()) << "a value the setup held is checked like an entry";
     EXPECT_EQ(Messages(), QStringList{Lang(851, {9, 15})});
+    Alarm()->SetValue(12.0f);
+    EXPECT_FALSE(page->ValidateBattery());
+    EXPECT_EQ(Messages(), (QStringList{Lang(851, {9, 15}), Lang(852, {1, 255})}));
 }
 
 TEST_F(BatteryPageTest, DelayAndErrorValueMessages)

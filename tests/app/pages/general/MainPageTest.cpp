@@ -139,12 +139,12 @@ TEST_F(MainPageTest, LightDelayCodesShowAndValidate)
         const char* message;
     } cases[] = {
         {0, false, "", 0, true, ""},
-        {1, true, "Minutes", 0, false, "Display Light Delay must be between 1 and 59 minutes!"},
+        {1, true, "Minutes", 0, true, ""}, // never off: the unit's own code passes as held
         {2, true, "Minutes", 1, true, ""},
         {60, true, "Minutes", 59, true, ""},
         {61, true, "Hours", 1, true, ""},
         {254, true, "Hours", 194, true, ""},
-        {255, true, "Hours", 195, true, ""}, // as stored: not the user's entry
+        {255, true, "Hours", 195, false, "Display Light Delay must be between 1 and 194 hours!"}, // held, still caught
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -350,8 +350,8 @@ TEST_F(RoundTripTest, EmergencyModeReachesTheSwitchPageOnlyOnTheUsersChange)
 }
 
 // A unit whose image is all zeros gives values outside the boxes' ranges. Such a received
-// setup, left as it is, is shown, passes every page's check (so it can be left, saved and
-// printed) and stores back unchanged, in the standby and the propulsion form.
+// setup, left as it is, is shown and stores back unchanged, in the standby and the propulsion
+// form; each page's check catches its first value outside a range, whatever the setup held.
 TEST_F(RoundTripTest, AnUnchangedAllZeroReceiveIsShownCheckedAndKept)
 {
     for (const int mode : {0, 2}) {
@@ -368,19 +368,21 @@ TEST_F(RoundTripTest, AnUnchangedAllZeroReceiveIsShownCheckedAndKept)
         Pages pages(state);
         pages.main->show();
         pages.ShowSetup(state);
-        EXPECT_TRUE(pages.main->ValidateMain());
-        EXPECT_TRUE(pages.standby->ValidateStandbyOperation());
-        EXPECT_TRUE(pages.battery->ValidateBattery());
+        EXPECT_TRUE(pages.main->ValidateMain()); // code 0: no light delay to check
+        EXPECT_FALSE(pages.standby->ValidateStandbyOperation());
+        EXPECT_FALSE(pages.battery->ValidateBattery());
         // The other form of the Standby page checks its own boxes only.
         {
             pagecommon::ScopedFlag loading(state.Loading);
             pages.standby->ApplyOperationShape(mode != 2);
-            EXPECT_TRUE(pages.standby->ValidateStandbyOperation());
+            EXPECT_FALSE(pages.standby->ValidateStandbyOperation());
             pages.standby->ApplyOperationShape(mode == 2);
         }
         pages.StoreAll(*document);
 
-        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        const QString attempts = Lang(831, {1, 20}), cranking = Lang(833, {2, 255});
+        EXPECT_EQ(Messages(), (QStringList{mode == 2 ? cranking : attempts, Lang(851, {18, 30}),
+                                           mode == 2 ? attempts : cranking}));
         EXPECT_FALSE(document->Changed());
         const QString after = doubles.dir.filePath("after.qrn");
         ASSERT_TRUE(document->CreateTempFile(after));

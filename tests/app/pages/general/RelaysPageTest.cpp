@@ -481,7 +481,7 @@ TEST_F(RelaysPageTest, RefreshRulesForEveryCodeRange)
     setup->SpeedRelays()->Item("2*")->SetInUse(true);
     setup->SpeedRelays()->Item("2*")->SetRPM(1200);
 
-    struct Case { int code; const char* text; int picture; const char* stored; bool red; };
+    struct Case { int code; const char* text; int picture; const char* stored; bool red; const char* held = "stale"; };
     const Case cases[] = {
         {2, "SW2, LUBE", 6, "SW2, LUBE", false},                        // NC + alarm
         {9, "SW9, STOP", 7, "SW9, STOP", false},                        // NC + shutdown
@@ -500,19 +500,22 @@ TEST_F(RelaysPageTest, RefreshRulesForEveryCodeRange)
         {59, "Speed Relay 2, 1200 RPM", 3, "Speed Relay 2, 1200 RPM", false},
         {60, "Speed Relay 3 - NOT ACTIVE!", 4, "Speed Relay 3 - NOT ACTIVE!", true},
         {75, "Common Alarm", 1, "stale", false},                        // text replaced, stored kept
-        {215, "", 1, "stale", false},                                   // names nothing: empty text
+        {215, "stale", 1, "stale", false},                              // names nothing: the text drawn stays
+        {212, "No 212 - Invalid!", 1, "", false, ""},
+        {250, "No 250 - Invalid!", 1, "", false, ""},
+        {99, "No 99 - Invalid!", 1, "", false, ""},
     };
     for (const Case& c : cases) {
         for (cRelay* relays : {setup->Relay(), setup->RelayNew()}) {
             XelRelay* e = relays->Item(1);
             e->SetInUse(true);
             e->SetFunctionNo(c.code);
-            e->SetFunctionText("stale");
+            e->SetFunctionText(c.held);
         }
         page->LoadRelays();
         page->LoadRelaysNew();
         // A fixed function keeps the picture it was drawn with.
-        if (c.code == 75 || c.code == 215)
+        if (QList<int>{75, 215, 212, 250, 99}.contains(c.code))
             for (QTreeWidget* l : {relay, relayNew})
                 SetRowPicture(l->topLevelItem(0), 1, {});
         page->RefreshRelayLists();

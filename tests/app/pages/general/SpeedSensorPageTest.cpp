@@ -327,31 +327,38 @@ TEST_F(Fixture, NomMaxCaptionFromTheMainPage)
     EXPECT_EQ(page->lblSpeedSensorNomMax->text(), "Maximum");
 }
 
-// A setup as a unit or a file holds it passes until the user edits a value; from the first
-// edit the checks apply (the three speeds together, as they bound each other).
-TEST_F(Fixture, ValuesAsReceivedPassUntilEdited)
+// A setup as a unit or a file holds it is checked as the user's entries are, whatever it held
+// when shown; after an edit the checks look at the new values (the three speeds together, as
+// they bound each other).
+TEST_F(Fixture, ValuesAsReceivedAreCheckedLikeEntries)
 {
     enum Field { Ready, Nominal, Speeding, Shutdown, RunAt };
+    const char* const shutdownRange = "Speeding Shutdown must be between 0.1 and 1 seconds!";
     struct Case {
         const char* what;
         int ready, nominal, speeding, shutdownTenths, runAt; // as held by the setup
+        const char* held; // the check of the values as shown
         Field edited;
         double value;
         const char* message; // after the edit; "" passes
         const char* focus;
     } cases[] = {
-        {"zero image, ready typed", 0, 0, 0, 0, 0, Ready, 1000, "Nominal/Max must be between 100 and 6000 RPM!",
-         "numSpeedSensorNomMax"},
-        {"zero image, nominal typed", 0, 0, 0, 0, 0, Nominal, 1500,
+        {"zero image, ready typed", 0, 0, 0, 0, 0, "Ready To Take Load must be between 100 and Nominal/Max value (0)!",
+         Ready, 1000, "Nominal/Max must be between 100 and 6000 RPM!", "numSpeedSensorNomMax"},
+        {"zero image, nominal typed", 0, 0, 0, 0, 0,
+         "Ready To Take Load must be between 100 and Nominal/Max value (0)!", Nominal, 1500,
          "Ready To Take Load must be between 100 and Nominal/Max value (1500)!", "numSpeedSensorReadyToTakeLoad"},
-        {"ready above nominal, overspeed typed", 1600, 1500, 1725, 1, 400, Speeding, 1800,
+        {"ready above nominal, overspeed typed", 1600, 1500, 1725, 1, 400,
+         "Ready To Take Load must be between 100 and Nominal/Max value (1500)!", Speeding, 1800,
          "Ready To Take Load must be between 100 and Nominal/Max value (1500)!", "numSpeedSensorReadyToTakeLoad"},
-        {"ready above nominal, fixed", 1600, 1500, 1725, 1, 400, Ready, 1450, "", ""},
-        {"shutdown zero, speeds typed", 1410, 1500, 1725, 0, 400, Nominal, 1600, "", ""},
-        {"shutdown zero, typed", 1410, 1500, 1725, 0, 400, Shutdown, 1.5,
-         "Speeding Shutdown must be between 0.1 and 1 seconds!", "numSpeedSensorSpeedingShutdown"},
-        {"run above, typed", 1410, 1500, 1725, 1, 700, RunAt, 650, "Run Detected At must be between 50 and 600 RPM!",
-         "numSpeedSensorRUNDetectedAt"},
+        {"ready above nominal, fixed", 1600, 1500, 1725, 1, 400,
+         "Ready To Take Load must be between 100 and Nominal/Max value (1500)!", Ready, 1450, "", ""},
+        {"shutdown zero, speeds typed", 1410, 1500, 1725, 0, 400, shutdownRange, Nominal, 1600, shutdownRange,
+         "numSpeedSensorSpeedingShutdown"},
+        {"shutdown zero, typed", 1410, 1500, 1725, 0, 400, shutdownRange, Shutdown, 1.5, shutdownRange,
+         "numSpeedSensorSpeedingShutdown"},
+        {"run above, typed", 1410, 1500, 1725, 1, 700, "Run Detected At must be between 50 and 600 RPM!", RunAt, 650,
+         "Run Detected At must be between 50 and 600 RPM!", "numSpeedSensorRUNDetectedAt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,11 +370,12 @@ TEST_F(Fixture, ValuesAsReceivedPassUntilEdited)
         s->SetRunDetectedAt(c.runAt);
         ShowSetup();
         doubles.presenter.shown.clear();
-        EXPECT_TRUE(ValidateCurrentPage(state, TabSpeedSensor));
-        EXPECT_TRUE(doubles.presenter.shown.isEmpty());
+        EXPECT_FALSE(ValidateCurrentPage(state, TabSpeedSensor));
+        EXPECT_EQ(LastMessage(), QString::fromLatin1(c.held));
         EXPECT_EQ(s->NomSpeed(), c.nominal);
         EXPECT_EQ(s->ReadyToTakeLoad(), c.ready);
 
+        doubles.presenter.shown.clear();
         switch (c.edited) {
         case Ready: Enter(page->numSpeedSensorReadyToTakeLoad, int(c.value)); break;
         case Nominal: Enter(page->numSpeedSensorNomMax, int(c.value)); break;
@@ -385,7 +393,7 @@ TEST_F(Fixture, ValuesAsReceivedPassUntilEdited)
     }
 }
 
-TEST_F(Fixture, AllZeroUnitImageCanLeaveThePageUnchanged)
+TEST_F(Fixture, AllZeroUnitImageIsShownUnchangedAndCaught)
 {
     ShowSetup(); // the default setup first: overspeed 15.0% above nominal
     auto received = std::make_unique<XelObject>();
@@ -393,8 +401,8 @@ TEST_F(Fixture, AllZeroUnitImageCanLeaveThePageUnchanged)
     state.SetXelObject(received.get());
     ShowSetup();
     doubles.presenter.shown.clear();
-    EXPECT_TRUE(ValidateCurrentPage(state, TabSpeedSensor));
-    EXPECT_TRUE(doubles.presenter.shown.isEmpty());
+    EXPECT_FALSE(ValidateCurrentPage(state, TabSpeedSensor));
+    EXPECT_EQ(LastMessage(), "Ready To Take Load must be between 100 and Nominal/Max value (0)!");
     EXPECT_EQ(received->SpeedSensor()->NomSpeed(), 0);
     EXPECT_EQ(received->SpeedSensor()->ReadyToTakeLoad(), 0);
     EXPECT_EQ(received->Main()->RunDelay(), 0);

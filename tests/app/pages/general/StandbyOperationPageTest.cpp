@@ -115,9 +115,13 @@ TEST_F(StandbyPageTest, ValidationStopsAtTheFirstBadBox)
         int message;
         int min, max;
         const char* focus;
+        bool held = false; // the values are the setup's own, as a file holds them, when the page shows it
     } cases[] = {
         {{{"numStandbyOperationAttempts", 0}, {"numStandbyOperationCooling", 40}}, false, 831, 1, 20,
          "numStandbyOperationAttempts"},
+        {{{"numStandbyOperationAttempts", 0}, {"numStandbyOperationCooling", 40}}, false, 831, 1, 20,
+         "numStandbyOperationAttempts", true},
+        {{{"numStandbyOperationDelay", 100}}, false, 834, 2, 60, "numStandbyOperationDelay", true},
         {{{"numStandbyOperationCooling", 40}}, false, 832, 0, 30, "numStandbyOperationCooling"},
         {{{"numStandbyOperationCranking", 1}, {"numStandbyOperationInitial", 0}}, false, 833, 2, 255,
          "numStandbyOperationCranking"},
@@ -139,6 +143,11 @@ TEST_F(StandbyPageTest, ValidationStopsAtTheFirstBadBox)
             box->SetMin(qMin(box->Min(), value));
             box->SetMax(qMax(box->Max(), value));
             box->SetValue(value);
+        }
+        if (c.held) {
+            setup->ResetBackup();
+            page->LoadStandbyOperation(c.propulsion);
+            ASSERT_FALSE(setup->Changed());
         }
         page->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -216,7 +225,7 @@ TEST_F(StandbyPageTest, ShowingASecondSetupShowsItsOwnValuesInEveryBox)
     EXPECT_EQ(second->StandbyOperation()->GenBreakTimer(), 180);
 }
 
-TEST_F(StandbyPageTest, StoredValuesOutsideTheRangesAreShownAndPassUntilEdited)
+TEST_F(StandbyPageTest, StoredValuesOutsideTheRangesAreShownAndReported)
 {
     Part().SetDelay(100);
     Part().SetStartAttempts(0);
@@ -225,10 +234,9 @@ TEST_F(StandbyPageTest, StoredValuesOutsideTheRangesAreShownAndPassUntilEdited)
     EXPECT_EQ(Box("numStandbyOperationDelay")->Value(), 100);
     EXPECT_EQ(Box("numStandbyOperationAttempts")->Value(), 0);
     EXPECT_FALSE(setup->Changed());
-    EXPECT_TRUE(page->ValidateStandbyOperation()) << "an unchanged setup from a file or a unit can be saved";
+    EXPECT_FALSE(page->ValidateStandbyOperation()) << "a value the setup held is checked like an entry";
+    EXPECT_EQ(Messages(), QStringList{Lang(831, {1, 20})});
     Box("numStandbyOperationDelay")->SetValue(99);
-    EXPECT_FALSE(page->ValidateStandbyOperation());
-    EXPECT_EQ(Messages(), QStringList{Lang(834, {2, 60})});
     EXPECT_EQ(Part().Delay(), 99) << "an edit stores as it is typed";
     page->LoadStandbyOperation(false); // a reload puts the entry ranges back
     EXPECT_EQ(Box("numStandbyOperationDelay")->Max(), 99);
