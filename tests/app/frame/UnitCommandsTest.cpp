@@ -24,6 +24,7 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <iostream>
 
 using namespace frametest;
 using platform::MsgResult::No;
@@ -277,8 +278,8 @@ TEST_F(UnitCommands, AVerifiedTransmitNeverDropsBytesTheProgramDidNotRead)
     }
 }
 
-// The re-save after a transmit on a full disk: the file stays as it was, the user is told,
-// and the setup stays changed, so Exit asks.
+// The re-save after a transmit on a full disk: the file stays as it was and the user is told;
+// the record stays in the open setup alone, so Exit asks nothing.
 TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
 {
     const QString path = WriteSetup("full.QRN");
@@ -287,7 +288,7 @@ TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
     {
         FileSizeLimit disk(1000);
         EXPECT_TRUE(window->TransmitSetupToUnit());
-        EXPECT_TRUE(window->XelObject()->Changed());
+        EXPECT_FALSE(window->XelObject()->Changed());
     }
     EXPECT_EQ(Bytes(path), before);
     EXPECT_EQ(Shown(), QStringList{Lang(190, {"full.QRN", path})});
@@ -423,7 +424,8 @@ ChildRun RunChild(const QString& program, const QStringList& args, const QString
             return {};
     }
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationDirPath() + "/" + program, args);
+    // A program named by its full path (a shell) runs the program itself as it is told.
+    child.start(QDir::isAbsolutePath(program) ? program : QCoreApplication::applicationDirPath() + "/" + program, args);
     ChildRun run;
     if (!child.waitForStarted())
         return run;
@@ -498,21 +500,30 @@ TEST(WindowlessTransmit, ChildProcessLeavesTheFilesImageInTheUnit)
 
 // A check that changes the setup before it goes (an older unit turns CAN off) leaves the unit
 // with a setup the file does not hold: the shut-down asks to save it, as every shut-down does.
+// The transfer record alone is no such change, also where the file system refuses it.
 TEST(WindowlessTransmit, ASetupChangedByTheChecksIsOfferedForSaving)
 {
     using platform::MsgResult::Cancel;
+    enum Where { Plain, ReadOnlyMount, DeletedWhileOpen };
     struct Row {
         const char* firmware;
         QList<int> answers; // to the check's question, then to the save question
         bool asked;         // the save question came
         bool saved;         // the file now holds CAN off
+        Where where = Plain;
     };
     const Row rows[] = {
         {"4.2", {Yes, No}, true, false},
         {"4.2", {Yes, Yes}, true, true},
         {"4.2", {Yes, Cancel}, true, false},
         {"4.47", {}, false, false}, // nothing changed: nothing asked
+        // On a mount that takes no write, whatever the file's mode says.
+        {"4.47", {}, false, false, ReadOnlyMount},
+        // Given by its /proc/self/fd name after it was deleted: nothing is made of that name.
+        {"4.47", {}, false, false, DeletedWhileOpen},
     };
+    // A mount of its own needs a user and mount namespace.
+    const bool mounts = QProcess::execute("unshare", {"-rm", "true"}) == 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.firmware + QString(" answers %1").arg(row.answers.size() > 1 ? row.answers[1] : 0).toStdString());
         testing_doubles::PlatformDoubles doubles;
@@ -534,8 +545,25 @@ TEST(WindowlessTransmit, ASetupChangedByTheChecksIsOfferedForSaving)
         QStringList answers;
         for (int a : row.answers)
             answers << QString::number(a);
-        const ChildRun run = RunChild("quarno_scripted", {"-q", "-t", file}, ChildConfig(doubles.dir, server.SlavePath()),
-                                      answers.join(','));
+        const QString program = QCoreApplication::applicationDirPath() + "/quarno_scripted";
+        const QString mount = doubles.dir.filePath("mount");
+        QString shell;
+        if (row.where == ReadOnlyMount) {
+            if (!mounts) {
+                std::cerr << "The read-only mount row is left out: no mount namespace here.\n";
+                continue;
+            }
+            ASSERT_TRUE(QDir().mkpath(mount));
+            shell = "exec unshare -rm sh -c 'mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1\" && "
+                    "mount -o remount,ro \"$1\" && exec \"$0\" -q -t \"$1/send.QRN\"' \"$0\" \"$1\" \"$2\"";
+        } else if (row.where == DeletedWhileOpen) {
+            shell = "exec 5<\"$2\" && rm \"$2\" && exec \"$0\" -q -t /proc/self/fd/5";
+        }
+        const ChildRun run =
+            shell.isEmpty()
+                ? RunChild("quarno_scripted", {"-q", "-t", file}, ChildConfig(doubles.dir, server.SlavePath()), answers.join(','))
+                : RunChild("/bin/sh", {"-c", shell, program, mount, file}, ChildConfig(doubles.dir, server.SlavePath()),
+                           answers.join(','));
         ASSERT_TRUE(run.ended) << "the transmit did not end";
         EXPECT_EQ(run.exitCode, frmMain::ExitOk) << run.out.toStdString() << run.err.toStdString();
         QStringList shown;
@@ -544,6 +572,10 @@ TEST(WindowlessTransmit, ASetupChangedByTheChecksIsOfferedForSaving)
                 shown << QString::fromUtf8(line).section('\t', 2).replace("\\n", "\n");
         EXPECT_EQ(shown.contains(question), row.asked) << run.out.toStdString();
         EXPECT_EQ(shown.size(), row.answers.size()) << run.out.toStdString();
+        EXPECT_TRUE(unit.PackagesAnswered() > 0);
+        EXPECT_EQ(QDir(doubles.dir.path()).entryList({"send*"}), row.where == DeletedWhileOpen ? QStringList() : QStringList{"send.QRN"});
+        if (row.where == DeletedWhileOpen)
+            continue;
         auto back = CreateDefaultSetupDocument();
         ASSERT_TRUE(back->LoadFile(file));
         EXPECT_EQ(back->Main()->CAN(), !row.saved);
