@@ -626,6 +626,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     ASSERT_TRUE(QDir().mkpath(doubles.dir.filePath("other/real")) && QFile::link("other/real", doubles.dir.filePath("linkdir")));
     ASSERT_TRUE(QFile::copy(file, doubles.dir.filePath("other/m1.QRN")) && QFile::copy(newer, doubles.dir.filePath("m1.QRN")));
     ASSERT_TRUE(QFile::copy(newer, doubles.dir.filePath("other/m2.QRN")));
+    ASSERT_TRUE(QFile::copy(file, doubles.dir.filePath("m1.QRN ")) && QFile::copy(file, doubles.dir.filePath(" m1.QRN")));
     struct Back {
         QString folder = QDir::currentPath();
         ~Back() { QDir::setCurrent(folder); }
@@ -640,6 +641,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         Screen screen = Offscreen; // else the program itself, its boxes closed unanswered
         int port = 1;
         QString notice = {}; // the start of a first line, with the settings damaged
+        bool folderGone = false; // the working folder was removed before the run
     };
     const Row rows[] = {
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "COM1 (" + noDevice + ") could not be opened: ",
@@ -675,6 +677,12 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         // A name is the file the system opens: ".." climbs from where a link leads.
         {{"-q", "-t", "linkdir/../m1.QRN"}, Idle, frmMain::ExitOk, "", "", None},
         {{"-p", "linkdir/../m2.QRN"}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded + quoted(199, {"2.15", "3.0"}), "", None},
+        // A name keeps its own blanks; beside the names without them are newer files.
+        {{"-q", "-t", "m1.QRN "}, Idle, frmMain::ExitOk, "", ""},
+        {{"-q", "-t", " m1.QRN"}, Idle, frmMain::ExitOk, "", ""},
+        // Without a working folder a relative name names no file.
+        {{"-q", "-t", "../m1.QRN"}, Idle, frmMain::ExitFileNotLoadable,
+         notLoaded + "the working folder no longer exists, so the relative name \"../m1.QRN\" names no file", "", None, 1, {}, true},
         // Nobody sees the newer-file notice: it counts as closed.
         {{"-p", newer}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded + quoted(199, {"2.15", "3.0"}), "", None},
         {{"-q", "-t", newer}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded + quoted(199, {"2.15", "3.0"}), "", None},
@@ -698,8 +706,14 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         if (row.unit != NoUnit && !server.Open())
             GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
         const QString device = row.unit == NoUnit ? noDevice : server.SlavePath();
+        const QString gone = doubles.dir.filePath("gone");
+        if (row.folderGone)
+            ASSERT_TRUE(QDir().mkdir(gone) && QDir::setCurrent(gone) && QDir().rmdir(gone));
         const ChildRun run = RunChild(row.screen == Offscreen ? "quarno_scripted" : "quarno", row.args,
                                       ChildConfig(doubles.dir, device, row.port, !row.notice.isEmpty()), {}, {}, row.screen);
+        QDir::setCurrent(doubles.dir.path());
+        if (row.folderGone)
+            EXPECT_EQ(unit.PackagesAnswered(), 0);
         ASSERT_TRUE(run.ended) << "the transmit did not end";
         EXPECT_EQ(run.exitCode, row.exit) << run.out.toStdString() << run.err.toStdString();
         EXPECT_EQ(unit.Register(0), 0);
