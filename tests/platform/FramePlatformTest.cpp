@@ -182,7 +182,9 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN"}) {
+    // A typed name is the file the system opens: ".." after the link climbs from its target.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("far/real") && QFile::link("far/real", dir.filePath("linkdir")));
+    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN", "both.txt", "far/both.txt"}) {
         QFile existing(dir.filePath(name));
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     }
@@ -197,6 +199,10 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
         {"other", "other.txt", ""},
         {"<h1><u>BIG x.QRN", "<h1><u>BIG x.QRN", "<h1><u>BIG x.QRN already exists"},
         {"<h1><u>BIG y.QRN", "", "<h1><u>BIG y.QRN\nFile not found.", false},
+        {"linkdir/../report", "far/report.txt", ""},
+        {"linkdir/../both.txt", "far/both.txt", "both.txt already exists"},
+        {"linkdir/../both.txt", "far/both.txt", "", false},
+        {"linkdir/../report.txt", "", "report.txt\nFile not found.", false},
     };
     for (const Row& row : rows) {
         QStringList questions;
@@ -237,8 +243,8 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
         driver.stop();
         EXPECT_EQ(chosen, *row.given != 0) << row.typed;
         if (chosen)
-            EXPECT_EQ(request.fileName, dir.filePath(row.given)) << row.typed;
-        ASSERT_EQ(questions.size(), *row.asked ? 1 : 0) << row.typed;
+            EXPECT_EQ(request.fileName.toStdString(), dir.filePath(row.given).toStdString()) << row.typed;
+        EXPECT_EQ(questions.size(), *row.asked ? 1 : 0) << row.typed;
         if (*row.asked) {
             EXPECT_TRUE(questions.value(0).startsWith(row.asked)) << questions.value(0).toStdString();
             EXPECT_EQ(formats.value(0), Qt::PlainText) << row.typed;
