@@ -14,10 +14,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QDir>
@@ -203,23 +205,16 @@ public:
 
     void accept() override
     {
-        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString typed = edit ? edit->text() : QString();
-        // Several quoted names, an environment variable or "~user" stay Qt's.
-        if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || typed.startsWith(QLatin1Char('$'))
-            || (typed.startsWith(QLatin1Char('~')) && typed != QLatin1String("~") && !typed.startsWith(QLatin1String("~/")))) {
+        const QString name = TypedName();
+        if (name.isEmpty()) {
             QFileDialog::accept();
             return;
         }
-        const QString home = typed.startsWith(QLatin1Char('~')) ? QDir::homePath() + typed.mid(1) : typed;
-        QString name = FullFileName(home, directory().absolutePath());
         const bool save = acceptMode() == AcceptSave;
-        if (save && !QFileInfo(name).isDir())
-            name = WithDefaultSuffix(name, defaultSuffix());
         const QFileInfo info(name);
         if (info.isDir()) {
             setDirectory(info.canonicalFilePath());
-            edit->clear();
+            Edit()->clear();
             return;
         }
         if (!info.exists() && !save) {
@@ -236,7 +231,42 @@ public:
         QDialog::accept();
     }
 
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        // After Qt's own look at each text, which finds no file where only the system does.
+        if (QLineEdit* edit = Edit(); edit && !m_following) {
+            m_following = true;
+            connect(edit, &QLineEdit::textChanged, this, [this] {
+                const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+                if (open && !open->isEnabled() && acceptMode() == AcceptOpen && QFileInfo::exists(TypedName()))
+                    open->setEnabled(true);
+            });
+        }
+    }
+
 private:
+    QLineEdit* Edit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    // The full name of what the system opens for the typed text, relative to the folder on show,
+    // with the default suffix of a save; "" for what stays Qt's to read (several quoted names,
+    // an environment variable, "~user").
+    QString TypedName() const
+    {
+        const QLineEdit* edit = Edit();
+        const QString typed = edit ? edit->text() : QString();
+        if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || typed.startsWith(QLatin1Char('$'))
+            || (typed.startsWith(QLatin1Char('~')) && typed != QLatin1String("~") && !typed.startsWith(QLatin1String("~/"))))
+            return QString();
+        const QString home = typed.startsWith(QLatin1Char('~')) ? QDir::homePath() + typed.mid(1) : typed;
+        const QString name = FullFileName(home, directory().absolutePath());
+        if (acceptMode() == AcceptSave && !QFileInfo(name).isDir())
+            return WithDefaultSuffix(name, defaultSuffix());
+        return name;
+    }
+
     // As Qt's own boxes of the dialog: its title, a warning, the name shown as text.
     int Warn(const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault)
     {
@@ -247,6 +277,7 @@ private:
     }
 
     QString m_chosen;
+    bool m_following = false;
 };
 
 class RealFileDialogs : public FileDialogs {

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,7 +187,7 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
     ASSERT_TRUE(dir.isValid());
     // A typed name is the file the system opens: ".." after the link climbs from its target.
     ASSERT_TRUE(QDir(dir.path()).mkpath("far/real") && QFile::link("far/real", dir.filePath("linkdir")));
-    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN", "both.txt", "far/both.txt"}) {
+    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN", "both.txt", "far/both.txt", "far/only.txt"}) {
         QFile existing(dir.filePath(name));
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     }
@@ -203,10 +206,12 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
         {"linkdir/../both.txt", "far/both.txt", "both.txt already exists"},
         {"linkdir/../both.txt", "far/both.txt", "", false},
         {"linkdir/../report.txt", "", "report.txt\nFile not found.", false},
+        {"linkdir/../only.txt", "far/only.txt", "", false},
     };
     for (const Row& row : rows) {
         QStringList questions;
         QList<Qt::TextFormat> formats;
+        bool typed = false;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -223,11 +228,16 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
                 auto* dialog = qobject_cast<QFileDialog*>(w);
                 if (!dialog || !dialog->isVisible())
                     continue;
-                if (!questions.isEmpty()) {
-                    dialog->reject(); // still open after its box
+                if (typed) {
+                    dialog->reject(); // still open after its box, or its button would not take it
                 } else if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                    typed = true;
                     edit->setText(row.typed);
-                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                    // A name the system opens can be taken by the button as well.
+                    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                    if (*row.given)
+                        EXPECT_TRUE(buttons->button(row.save ? QDialogButtonBox::Save : QDialogButtonBox::Open)->isEnabled());
+                    QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
                 }
             }
         });
