@@ -377,15 +377,17 @@ TEST_F(UnitCommands, ChannelsWithoutADescriptionAreListedSwitchesFirst)
 }
 
 // Settings for a child run: port 1 is the simulated unit's pseudo-terminal.
-// damaged: a value ending in a backslash runs on into the [Ports] header.
-QString ChildConfig(const QTemporaryDir& dir, const QString& device, int port = 1, bool damaged = false)
+// damaged: a value ending in a backslash runs on into the [Ports] header; portsKept: the damage
+// is a key without a name after the ports instead.
+QString ChildConfig(const QTemporaryDir& dir, const QString& device, int port = 1, bool damaged = false, bool portsKept = false)
 {
     const QString config = dir.filePath("config");
     QDir().mkpath(config + "/Kelvaro");
     QFile conf(config + "/Kelvaro/Quarno.conf");
     EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("[General]\nCommPort=" + QByteArray::number(port) + "\nMode=0\n" + (damaged ? "FileSaveLocation=C:\\S\\\n" : "")
-               + "[Ports]\nCOM1=" + device.toUtf8() + "\n");
+    conf.write("[General]\nCommPort=" + QByteArray::number(port) + "\nMode=0\n"
+               + (damaged && !portsKept ? "FileSaveLocation=C:\\S\\\n" : "") + "[Ports]\nCOM1=" + device.toUtf8() + "\n"
+               + (damaged && portsKept ? "[Other]\n=x\n" : ""));
     return config;
 }
 
@@ -642,6 +644,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         int port = 1;
         QString notice = {}; // the start of a first line, with the settings damaged
         bool folderGone = false; // the working folder was removed before the run
+        bool portsKept = false;  // the damaged settings keep the unit's port
     };
     const Row rows[] = {
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "COM1 (" + noDevice + ") could not be opened: ",
@@ -674,6 +677,9 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         // The settings' trouble comes first where no window shows it.
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "no port is chosen", "", None, 0,
          "Quarno: The settings file \"" + doubles.dir.filePath("config/Kelvaro/Quarno.conf") + "\" is damaged"},
+        // Said as the run begins, before the unit hears anything.
+        {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", Offscreen, 1,
+         "Quarno: The settings file \"" + doubles.dir.filePath("config/Kelvaro/Quarno.conf") + "\" is damaged", false, true},
         // A name is the file the system opens: ".." climbs from where a link leads.
         {{"-q", "-t", "linkdir/../m1.QRN"}, Idle, frmMain::ExitOk, "", "", None},
         {{"-p", "linkdir/../m2.QRN"}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded + quoted(199, {"2.15", "3.0"}), "", None},
@@ -709,8 +715,22 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         const QString gone = doubles.dir.filePath("gone");
         if (row.folderGone)
             ASSERT_TRUE(QDir().mkdir(gone) && QDir::setCurrent(gone) && QDir().rmdir(gone));
+        // What the program had said when the unit first answered.
+        QByteArray saidBeforeUnit;
+        bool unitAnswered = false;
+        const auto watch = [&](QProcess& child) {
+            QObject::connect(&unit, &ecxsim::Unit::Transmit, &child, [&] {
+                if (std::exchange(unitAnswered, true))
+                    return;
+                child.setReadChannel(QProcess::StandardError);
+                if (child.bytesAvailable() == 0)
+                    child.waitForReadyRead(500);
+                saidBeforeUnit = child.peek(child.bytesAvailable());
+            });
+        };
         const ChildRun run = RunChild(row.screen == Offscreen ? "quarno_scripted" : "quarno", row.args,
-                                      ChildConfig(doubles.dir, device, row.port, !row.notice.isEmpty()), {}, {}, row.screen);
+                                      ChildConfig(doubles.dir, device, row.port, !row.notice.isEmpty(), row.portsKept), {},
+                                      watch, row.screen);
         QDir::setCurrent(doubles.dir.path());
         if (row.folderGone)
             EXPECT_EQ(unit.PackagesAnswered(), 0);
@@ -721,7 +741,10 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         QStringList said = lines.filter("Quarno: ");
         EXPECT_EQ(lines, said); // nothing but the program's own lines
         if (!row.notice.isEmpty())
-            EXPECT_TRUE(!said.isEmpty() && said.takeFirst().startsWith(row.notice) && lines[0].contains(" COM1 ")) << run.err.toStdString();
+            EXPECT_TRUE(!said.isEmpty() && said.takeFirst().startsWith(row.notice) && lines[0].contains(" COM1 ") != row.portsKept)
+                << run.err.toStdString();
+        if (row.portsKept)
+            EXPECT_TRUE(unitAnswered && saidBeforeUnit.startsWith(row.notice.toLocal8Bit())) << saidBeforeUnit.toStdString();
         ASSERT_EQ(said.size(), row.begins.isEmpty() ? 0 : 1) << run.err.toStdString();
         EXPECT_TRUE(row.begins.isEmpty() || said[0].startsWith(row.begins)) << run.err.toStdString();
         EXPECT_TRUE(row.begins.isEmpty() || said[0].endsWith(row.ends)) << run.err.toStdString();
