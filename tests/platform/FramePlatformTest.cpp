@@ -23,7 +23,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <map>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -259,6 +265,108 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
             EXPECT_TRUE(questions.value(0).startsWith(row.asked)) << questions.value(0).toStdString();
             EXPECT_EQ(formats.value(0), Qt::PlainText) << row.typed;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A Wayland display counts only when its compositor answers the round trip Qt starts with
+// (registry and sync, whose callback says done): fake compositors on a local socket, served
+// from a thread of their own while the look waits, one that answers beside one that never does.
+TEST(DisplayLook, AWaylandCompositorCountsWhenItAnswersTheRoundTrip)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    enum Compositor { Answers, AnswersInPieces, Mute, Refuses, Nobody };
+    struct Row {
+        Compositor compositor;
+        platform::Display::Kind kind;
+        const char* why; // for Absent
+    };
+    const Row rows[] = {
+        {Answers, platform::Display::Kind::Present, ""},
+        // A registry event first, the answer cut between two writes.
+        {AnswersInPieces, platform::Display::Kind::Present, ""},
+        {Mute, platform::Display::Kind::Absent, "WAYLAND_DISPLAY=q2-fake does not answer"},
+        {Refuses, platform::Display::Kind::Absent, "WAYLAND_DISPLAY=q2-fake does not answer"},
+        {Nobody, platform::Display::Kind::Absent, "WAYLAND_DISPLAY=q2-fake does not answer"},
+    };
+    struct Environment { // put back as it was, whatever ends the test
+        std::map<QByteArray, QByteArray> saved;
+        Environment()
+        {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"})
+                saved[name] = qgetenv(name);
+        }
+        ~Environment()
+        {
+            for (const auto& [name, value] : saved)
+                value.isNull() ? qunsetenv(name.constData()) : qputenv(name.constData(), value);
+        }
+    } environment;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"})
+        qunsetenv(name);
+    qputenv("WAYLAND_DISPLAY", "q2-fake");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.compositor));
+        const QByteArray path = QFile::encodeName(runtime.filePath("q2-fake"));
+        ::unlink(path.constData());
+        int listener = -1;
+        if (row.compositor != Nobody) {
+            listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            ASSERT_TRUE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener, 4) == 0);
+        }
+        std::thread compositor([&, listener] {
+            if (listener < 0)
+                return;
+            const int client = ::accept(listener, nullptr, nullptr);
+            quint32 request[6] = {}; // get_registry as 2, sync as 3
+            std::size_t got = 0;
+            while (client >= 0 && got < sizeof request) {
+                const ssize_t n = ::recv(client, reinterpret_cast<char*>(request) + got, sizeof request - got, 0);
+                if (n <= 0)
+                    break;
+                got += std::size_t(n);
+            }
+            const quint32 global[] = {request[2], 24u << 16 | 0u, 1, 4, 0x6d6f63u, 1}; // wl_registry.global "com"
+            const quint32 done[] = {request[5], 12u << 16 | 0u, 7};                   // wl_callback.done
+            const quint32 error[] = {1, 20u << 16 | 0u, 1, 1, 0};                      // wl_display.error
+            if (row.compositor == Answers) {
+                ::send(client, done, sizeof done, MSG_NOSIGNAL);
+            } else if (row.compositor == AnswersInPieces) {
+                QByteArray all = QByteArray(reinterpret_cast<const char*>(global), sizeof global)
+                                 + QByteArray(reinterpret_cast<const char*>(done), sizeof done);
+                ::send(client, all.constData(), 30, MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::send(client, all.constData() + 30, std::size_t(all.size() - 30), MSG_NOSIGNAL);
+            } else if (row.compositor == Refuses) {
+                ::send(client, error, sizeof error, MSG_NOSIGNAL);
+            }
+            // Mute keeps the line open and says nothing until the look gave up.
+            char rest[64];
+            while (client >= 0 && ::recv(client, rest, sizeof rest, 0) > 0) {
+            }
+            if (client >= 0)
+                ::close(client);
+        });
+        QString why, platformName;
+        const platform::Display::Kind kind = platform::Display::Find({}, &why, &platformName);
+        if (listener >= 0)
+            ::shutdown(listener, SHUT_RDWR);
+        compositor.join();
+        if (listener >= 0)
+            ::close(listener);
+        if (why.contains("no platform plugin"))
+            GTEST_SKIP() << "Qt has no Wayland platform here";
+        EXPECT_EQ(kind, row.kind);
+        EXPECT_EQ(why.toStdString(), row.why);
+        EXPECT_EQ(platformName.toStdString(), row.kind == platform::Display::Kind::Present ? "wayland" : "");
     }
 }
 
