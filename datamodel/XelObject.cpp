@@ -95,11 +95,12 @@ bool XelObject::Changed()
     const bool mainChanged = m_main->Changed();
     if (!mainChanged || !m_main->FirmwareOnlyChanged())
         return mainChanged;
-    // Only the record of the last transfer differs: store it without touching the file's
-    // modification time. A save that fails leaves the setup changed, so the user is asked.
-    if (!TransferRecordSavable())
-        return false;
-    return !SaveKeepingFileTime();
+    // Only the record of the last transfer differs: stored without touching the file's
+    // modification time where the file takes it. It never counts: a record the file system
+    // refuses stays in this setup alone, as one for a read-only file does.
+    if (TransferRecordSavable())
+        SaveKeepingFileTime();
+    return false;
 }
 
 bool XelObject::TransferRecordSavable() const
@@ -117,11 +118,11 @@ bool XelObject::TransferRecordSavable() const
 
 // Another window's save, a file put in its place by a rename (a newer version's, say) or any
 // change of size or time, the change time included, makes it a file this document never read,
-// whatever its name.
+// whatever its name. A file deleted since, though still open by a /proc/self/fd name, is gone.
 bool XelObject::IsFileAsRead(platform::FileStamp& onDisk) const
 {
     return m_fileStamp.IsValid() && platform::FileIdentity::Instance().Stamp(m_filename, onDisk)
-           && onDisk == m_fileStamp;
+           && onDisk == m_fileStamp && onDisk.links > 0;
 }
 
 bool XelObject::FileChangedElsewhere() const

@@ -109,7 +109,7 @@ public:
     bool TransferRecordSavable() const;
     // Saves to Filename and gives the file back the last-write time it had; false, with
     // nothing written, when the file on disk is no longer the one read or last saved, and
-    // false when the save failed (the setup then stays changed).
+    // false when the save failed.
     bool SaveKeepingFileTime();
     // A file stands at Filename that is not the one read or last saved here: another window's
     // or program's save, or a file put in its place. False without a file name, and when the

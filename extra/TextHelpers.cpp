@@ -192,7 +192,8 @@ QString GetOptionValue(const QStringList& args, const QString& option)
     QStringList value;
     while (++at < args.size() && !IsOption(args.at(at)))
         value << args.at(at);
-    return value.join(QLatin1Char(' ')).trimmed();
+    // An argument's own blanks belong to the name; only those that join arguments are added.
+    return value.join(QLatin1Char(' '));
 }
 
 void StringToBytes(const QString& text, QByteArray& bytes)

@@ -31,7 +31,7 @@ QString PlainTip(const QString& text);
 // ---- command line: the arguments as the shell split them, program name not included ------
 // An option counts only as a whole argument of its own ("-q", "-t", "-p", "-f", "-debug",
 // "-debugcomm"), so no file name can start a command. Its value is the arguments after it up
-// to the next option, joined by blanks and trimmed: a file name with blanks needs no quotes.
+// to the next option, joined by blanks (each keeps its own): a file name with blanks needs no quotes.
 bool HasOption(const QStringList& args, const QString& option);
 QString GetOptionValue(const QStringList& args, const QString& option);
 // For each argument, whether it belongs to the value of -f, -t or -p.

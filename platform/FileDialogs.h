@@ -14,7 +14,7 @@ struct FileDialogRequest {
     QString filter;
     int filterIndex = 1; // 1-based; the index chosen comes back here
     QString initialFolder;
-    QString fileName;    // proposed name in, chosen full path out
+    QString fileName;    // proposed name in; out, the full name of the file the system opens for the name chosen
     int flags = 0;       // OverwritePrompt
     enum : int { OverwritePrompt = 2 };
     // Save: added (after a ".") to a chosen name without any "." before the overwrite

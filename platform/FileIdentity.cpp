@@ -25,6 +25,7 @@ public:
         stamp.writeNanoseconds = qint64(st.st_mtim.tv_nsec);
         stamp.changeSeconds = qint64(st.st_ctim.tv_sec);
         stamp.changeNanoseconds = qint64(st.st_ctim.tv_nsec);
+        stamp.links = quint64(st.st_nlink);
         return true;
     }
 

@@ -18,6 +18,9 @@ struct PLATFORM_EXPORT FileStamp {
     qint64 writeNanoseconds = 0;
     qint64 changeSeconds = 0;
     qint64 changeNanoseconds = 0;
+    // The names the file has: none once it was deleted (a program that still holds it open
+    // reaches it through /proc/self/fd/N).
+    quint64 links = 0;
 
     bool IsValid() const { return size >= 0; }
     bool operator==(const FileStamp&) const = default;

@@ -17,11 +17,15 @@ bool IsRegularFile(const QString& path)
     return info.exists() && info.isFile();
 }
 
-QString FullFileName(const QString& name)
+QString FullFileName(const QString& name, const QString& folder)
 {
     if (name.isEmpty())
         return name;
-    const QStringList steps = (QDir::isRelativePath(name) ? QDir::currentPath() + QLatin1Char('/') + name : name).split(QLatin1Char('/'));
+    const QString base = folder.isEmpty() ? QDir::currentPath() : folder;
+    // A working folder removed under the program has no name to join a relative name to.
+    if (QDir::isRelativePath(name) && base.isEmpty())
+        return QString();
+    const QStringList steps = (QDir::isRelativePath(name) ? base + QLatin1Char('/') + name : name).split(QLatin1Char('/'));
     // A "." or an empty step changes nothing the system opens (a last empty one, "x/", does).
     QStringList kept;
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -32,15 +36,15 @@ QString FullFileName(const QString& name)
     const qsizetype slash = full.lastIndexOf(QLatin1Char('/'));
     if (!kept.mid(0, kept.size() - 1).contains(QLatin1String("..")))
         return full;
-    const QString folder = full.left(slash);
+    const QString parent = full.left(slash);
 #ifdef Q_OS_UNIX
-    char* real = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+    char* real = ::realpath(QFile::encodeName(parent).constData(), nullptr);
     if (!real)
         return full; // no such folder: the name fails as given
     const QString resolved = QFile::decodeName(real);
     std::free(real);
 #else
-    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    const QString resolved = QFileInfo(parent).canonicalFilePath();
     if (resolved.isEmpty())
         return full;
 #endif

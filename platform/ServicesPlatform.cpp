@@ -8,14 +8,18 @@
 #include "platform/PortList.h"
 #include "platform/SerialPort.h"
 #include "platform/ProgramLocation.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QDir>
@@ -189,6 +193,93 @@ public:
     }
 };
 
+// Qt's dialog gives back its own text-tidied path for a typed name that exists ("link/../x"
+// becomes the x beside the link, not the one the system opens beside the link's target), and
+// asks its replace question about that path. This one takes the name as typed, and a name
+// means what the system opens for it, relative to the folder on show.
+class TypedNameDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    // The full name accepted; "" where Qt's own reading was kept.
+    QString Chosen() const { return m_chosen; }
+
+    void accept() override
+    {
+        const QString name = TypedName();
+        if (name.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        const bool save = acceptMode() == AcceptSave;
+        const QFileInfo info(name);
+        if (info.isDir()) {
+            setDirectory(info.canonicalFilePath());
+            Edit()->clear();
+            return;
+        }
+        if (!info.exists() && !save) {
+            Warn(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()),
+                 QMessageBox::Ok, QMessageBox::Ok);
+            return;
+        }
+        if (save && info.exists() && !testOption(DontConfirmOverwrite)
+            && Warn(QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+        m_chosen = name;
+        QDialog::accept();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        // After Qt's own look at each text, which finds no file where only the system does.
+        if (QLineEdit* edit = Edit(); edit && !m_following) {
+            m_following = true;
+            connect(edit, &QLineEdit::textChanged, this, [this] {
+                const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+                if (open && !open->isEnabled() && acceptMode() == AcceptOpen && QFileInfo::exists(TypedName()))
+                    open->setEnabled(true);
+            });
+        }
+    }
+
+private:
+    QLineEdit* Edit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    // The full name of what the system opens for the typed text, relative to the folder on show,
+    // with the default suffix of a save; "" for what stays Qt's to read (several quoted names,
+    // an environment variable, "~user").
+    QString TypedName() const
+    {
+        const QLineEdit* edit = Edit();
+        const QString typed = edit ? edit->text() : QString();
+        if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || typed.startsWith(QLatin1Char('$'))
+            || (typed.startsWith(QLatin1Char('~')) && typed != QLatin1String("~") && !typed.startsWith(QLatin1String("~/"))))
+            return QString();
+        const QString home = typed.startsWith(QLatin1Char('~')) ? QDir::homePath() + typed.mid(1) : typed;
+        const QString name = FullFileName(home, directory().absolutePath());
+        if (acceptMode() == AcceptSave && !QFileInfo(name).isDir())
+            return WithDefaultSuffix(name, defaultSuffix());
+        return name;
+    }
+
+    // As Qt's own boxes of the dialog: its title, a warning, the name shown as text.
+    int Warn(const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault)
+    {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), text, buttons, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(byDefault);
+        return box.exec();
+    }
+
+    QString m_chosen;
+    bool m_following = false;
+};
+
 class RealFileDialogs : public FileDialogs {
 public:
     QString BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) override
@@ -206,19 +297,18 @@ private:
     {
         if (!CanAsk())
             return false;
-        QFileDialog dialog(owner, request.title);
+        TypedNameDialog dialog(owner, request.title);
+        // The program's own dialog reads the typed name; a desktop's would hand back its own.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         BoxesShowText boxes;
         dialog.installEventFilter(&boxes);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save && !(request.flags & FileDialogRequest::OverwritePrompt))
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (save && !request.defaultSuffix.isEmpty()) {
-            // Qt's own dialog adds the suffix before it asks about overwriting; a desktop's
-            // dialog would ask about the typed name and leave the suffix to afterwards.
+        // Added before the replace question, so the name asked about is the name written.
+        if (save && !request.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(request.defaultSuffix);
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-        }
         const QStringList filters = QtFileFilters(request.filter);
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
@@ -233,7 +323,7 @@ private:
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        request.fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+        request.fileName = QDir::toNativeSeparators(dialog.Chosen().isEmpty() ? dialog.selectedFiles().constFirst() : dialog.Chosen());
         request.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
         if (request.filterIndex < 1)
             request.filterIndex = 1;

@@ -1,8 +1,13 @@
 #include "platform/WholeFile.h"
 #include "platform/RegularFile.h"
 #include "platform/WholeFileTesting.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace platform {
 
@@ -19,6 +24,28 @@ bool Fail(QSaveFile& file, QString* reason, const QString& fallback)
     return false;
 }
 
+// The write goes where the links' texts lead, as QSaveFile follows them. A name the system
+// opens as another file (a program's /proc/self/fd/N of a file deleted since leads to
+// "name (deleted)") would have the write create a new file beside the one meant.
+bool LeadsElsewhere(const QString& path, const QFileInfo& info)
+{
+#ifdef Q_OS_UNIX
+    QFileInfo written = info;
+    for (int depth = 0; depth < 128 && written.isSymLink(); ++depth)
+        written.setFile(written.symLinkTarget());
+    if (written.filePath() == info.filePath())
+        return false;
+    struct stat opened, named;
+    return ::stat(QFile::encodeName(path).constData(), &opened) == 0
+           && (::stat(QFile::encodeName(written.filePath()).constData(), &named) != 0 || opened.st_dev != named.st_dev
+               || opened.st_ino != named.st_ino);
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(info);
+    return false;
+#endif
+}
+
 // What stands at the name now. The write renames a new file over it, which would put a regular
 // file in place of a pipe or a device (/dev/null, for root) or create whatever a dangling link
 // points at; and root would overwrite a read-only file unasked. A link to a regular file is
@@ -31,6 +58,8 @@ bool Refused(const QString& path, QString* reason)
         refusal = info.isSymLink() ? QStringLiteral("The link leads to no file") : QString();
     else if (!IsRegularFile(path))
         refusal = QStringLiteral("Not a regular file");
+    else if (LeadsElsewhere(path, info))
+        refusal = QStringLiteral("The file has no name to write to (it was deleted)");
     else if (!(info.permissions() & QFileDevice::WriteOwner))
         refusal = QStringLiteral("The file is read-only");
     if (reason && !refusal.isEmpty())

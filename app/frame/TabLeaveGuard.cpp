@@ -125,6 +125,9 @@ bool RowLeaveGuard::InRefusedGesture(const QMouseEvent& mouse)
     }
     case QEvent::MouseMove: return m_refused && mouse.buttons() != Qt::NoButton;
     case QEvent::MouseButtonDblClick:
+        // The second press itself, as Qt gives it: a third press is a gesture of its own.
+        m_pairable = false;
+        return m_refused;
     case QEvent::MouseButtonRelease: return m_refused;
     default: return false;
     }

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -538,6 +539,11 @@ bool frmMain::NeedsNoDisplay(const QStringList& args)
     return extra::HasOption(args, QStringLiteral("-p"));
 }
 
+QString frmMain::NoWorkingFolder(const QString& typed)
+{
+    return QStringLiteral("the working folder no longer exists, so the relative name \"%1\" names no file").arg(typed);
+}
+
 void frmMain::NoteRunEnd(const QString& what)
 {
     if (m_runReason)
@@ -554,9 +560,12 @@ bool frmMain::RunCommandLine(const QStringList& args)
     const bool print = !transmit && extra::HasOption(args, QStringLiteral("-p"));
     if (transmit || print) {
         hide();
-        const QString path = FullPath(extra::GetOptionValue(args, transmit ? QStringLiteral("-t") : QStringLiteral("-p")));
+        const QString typed = extra::GetOptionValue(args, transmit ? QStringLiteral("-t") : QStringLiteral("-p"));
+        const QString path = FullPath(typed);
         bool loaded = false;
-        {
+        if (path.isEmpty() && !typed.isEmpty()) {
+            NoteRunEnd(NoWorkingFolder(typed));
+        } else {
             // Read into a document of its own and shown, so every page-derived flag comes from
             // the file (PROPULSION decides the unit-type check of the transmit).
             pagecommon::ScopedFlag opening(m_state.OpeningSetup, true);
@@ -594,10 +603,19 @@ bool frmMain::RunCommandLine(const QStringList& args)
         Form_Unload(false);
         return false;
     }
-    if (extra::HasOption(args, QStringLiteral("-f")))
+    if (extra::HasOption(args, QStringLiteral("-f"))) {
         // Kept by its full path, as every file name is: a mail program running elsewhere
         // must find it.
-        OpenSetupByName(FullPath(extra::GetOptionValue(args, QStringLiteral("-f"))));
+        const QString typed = extra::GetOptionValue(args, QStringLiteral("-f"));
+        const QString path = FullPath(typed);
+        if (path.isEmpty() && !typed.isEmpty()) {
+            std::fprintf(stderr, "Quarno: %s.\n", NoWorkingFolder(typed).toLocal8Bit().constData());
+            std::fflush(stderr);
+            extra::LangMsgBox(104, platform::MsgStyle::Exclamation, {typed});
+        } else {
+            OpenSetupByName(path);
+        }
+    }
     const bool debugComm = extra::HasOption(args, QStringLiteral("-debugcomm"));
     if (extra::HasOption(args, QStringLiteral("-debug")) || debugComm) {
         m_state.DebugInfo = true;

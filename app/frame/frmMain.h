@@ -98,7 +98,8 @@ public:
     bool ShowOpenDialog(QString& path);
     void RemoveRecentFile(const QString& key);
     void AddRecent(const QString& path);
-    // The full path of a name relative to this run's start folder ("" stays "").
+    // The full path of a name relative to this run's start folder ("" stays ""; a relative name
+    // gives "" once that folder is gone).
     static QString FullPath(const QString& typed);
     // A modal window of this window; closed at once, unanswered, where nobody sees it.
     static int ShowModal(QDialog& dialog);
@@ -187,6 +188,8 @@ private:
     void SetUserPanel();
     // Where a windowless run ends without a message box: what ended it.
     void NoteRunEnd(const QString& what);
+    // Why a relative name given on the command line opens nothing once the working folder is gone.
+    static QString NoWorkingFolder(const QString& typed);
 
     MainState m_state;
     FrameUnitOps m_ops;

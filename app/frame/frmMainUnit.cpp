@@ -169,7 +169,7 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
     if (!hadUnsavedChanges && m_setup->TransferRecordSavable() && modDiv::CanWriteFile(m_setup->Filename())
         && !m_setup->SaveKeepingFileTime()) {
         // The transmit's own status follows: the failed save needs a message of its own. The
-        // setup stays changed, so Exit asks.
+        // record stays in the open setup alone, as for a read-only file.
         extra::LangMsgBox(190, Exclamation, {m_setup->FileTitle(), m_setup->Filename()});
     }
     return true;

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <functional>
+#include <optional>
 
 using doctest::DocumentFixture;
 using doctest::ReadAll;
@@ -228,7 +229,7 @@ TEST_F(DocumentTest, ATransferRecordIsNotWrittenOverAChangeMadeAfterTheLook)
     files.hookAfter = 1; // right after the look of TransferRecordSavable()
     files.hook = [&] { ASSERT_TRUE(doctest::WriteAll(path, theirs)); };
     doc->Main()->RecordTransfer(MainFirmwareDirection::ToECX, "4.47", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-    EXPECT_TRUE(doc->Changed());
+    EXPECT_FALSE(doc->Changed()); // the record stays in the document alone
     EXPECT_GE(files.stamps, 2);
     EXPECT_EQ(ReadAll(path), theirs);
 }
@@ -270,17 +271,41 @@ TEST_F(DocumentTest, WithoutAFileATransferRecordIsNotAChangeAndNothingIsWritten)
     EXPECT_EQ(QDir(doubles.dir.path()).entryList({"*.QRN"}, QDir::Files).size(), 0);
 }
 
-TEST_F(DocumentTest, AFailedSilentSaveLeavesTheDocumentChanged)
+// A record the file system refuses (a write that fails) or whose file is gone (deleted, still
+// open by its /proc/self/fd name) stays in the document alone, as for a read-only file: it does
+// not count as a change and nothing is written, beside the file either.
+TEST_F(DocumentTest, ATransferRecordTheFileCannotTakeStaysInTheDocumentAlone)
 {
-    auto doc = CreateDefaultSetupDocument();
-    const QString path = PathOf("full.QRN");
-    ASSERT_TRUE(doc->SaveFile(path));
-    const QByteArray before = ReadAll(path);
-
-    doc->Main()->RecordTransfer(MainFirmwareDirection::ToECX, "4.47", QDateTime::currentDateTime());
-    FileSizeLimit disk(1000);
-    EXPECT_TRUE(doc->Changed());
-    EXPECT_EQ(ReadAll(path), before);
+    struct Row {
+        const char* name;
+        bool deleted; // else the disk takes no more than 1000 bytes
+    };
+    for (const Row& row : {Row{"a write that fails", false}, Row{"a file deleted while open", true}}) {
+        SCOPED_TRACE(row.name);
+        auto doc = CreateDefaultSetupDocument();
+        const QString path = PathOf("full.QRN");
+        ASSERT_TRUE(doc->SaveFile(path));
+        const QByteArray before = ReadAll(path);
+        QFile held(path);
+        if (row.deleted) {
+            ASSERT_TRUE(held.open(QIODevice::ReadOnly) && QFile::remove(path));
+            doc = CreateDefaultSetupDocument();
+            ASSERT_TRUE(doc->LoadFile(QStringLiteral("/proc/self/fd/%1").arg(held.handle())));
+            EXPECT_FALSE(doc->TransferRecordSavable());
+        }
+        doc->Main()->RecordTransfer(MainFirmwareDirection::ToECX, "4.47", QDateTime::currentDateTime());
+        {
+            std::optional<FileSizeLimit> disk;
+            if (!row.deleted)
+                disk.emplace(1000);
+            EXPECT_FALSE(doc->Changed());
+        }
+        EXPECT_EQ(doc->Main()->Firmware().trimmed(), "4.47");
+        EXPECT_EQ(QDir(doubles.dir.path()).entryList(QDir::Files), row.deleted ? QStringList() : QStringList{"full.QRN"});
+        if (!row.deleted)
+            EXPECT_EQ(ReadAll(path), before);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(DocumentTest, AClosedDocumentHasNoPartsAndRefusesEverything)

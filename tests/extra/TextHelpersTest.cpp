@@ -101,7 +101,10 @@ TEST(TextHelpers, OptionsAreWholeArguments)
         // The arguments up to the next option are the value: a name with blanks needs no quotes.
         {{"-f", "/path/my", "file.QRN"}, "-f", true, "/path/my file.QRN"},
         {{"-f", "/path/my file.QRN"}, "-f", true, "/path/my file.QRN"},
-        {{"-q", "-f", "  a.qrn "}, "-f", true, "a.qrn"},
+        // An argument's own blanks are part of the name.
+        {{"-q", "-f", "  a.qrn "}, "-f", true, "  a.qrn "},
+        {{"-f", "m1.QRN "}, "-f", true, "m1.QRN "},
+        {{"-f", " my ", " file.QRN"}, "-f", true, " my   file.QRN"},
         {{"-q", "-f", "a.qrn"}, "-q", true, ""},
         {{"-f", "a.qrn", "-debug"}, "-f", true, "a.qrn"},
         {{"-p", "b.qrn", "-t", "c.qrn"}, "-p", true, "b.qrn"},

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,11 +17,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <map>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -182,7 +191,9 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN"}) {
+    // A typed name is the file the system opens: ".." after the link climbs from its target.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("far/real") && QFile::link("far/real", dir.filePath("linkdir")));
+    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN", "both.txt", "far/both.txt", "far/only.txt"}) {
         QFile existing(dir.filePath(name));
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     }
@@ -197,10 +208,16 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
         {"other", "other.txt", ""},
         {"<h1><u>BIG x.QRN", "<h1><u>BIG x.QRN", "<h1><u>BIG x.QRN already exists"},
         {"<h1><u>BIG y.QRN", "", "<h1><u>BIG y.QRN\nFile not found.", false},
+        {"linkdir/../report", "far/report.txt", ""},
+        {"linkdir/../both.txt", "far/both.txt", "both.txt already exists"},
+        {"linkdir/../both.txt", "far/both.txt", "", false},
+        {"linkdir/../report.txt", "", "report.txt\nFile not found.", false},
+        {"linkdir/../only.txt", "far/only.txt", "", false},
     };
     for (const Row& row : rows) {
         QStringList questions;
         QList<Qt::TextFormat> formats;
+        bool typed = false;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -217,11 +234,16 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
                 auto* dialog = qobject_cast<QFileDialog*>(w);
                 if (!dialog || !dialog->isVisible())
                     continue;
-                if (!questions.isEmpty()) {
-                    dialog->reject(); // still open after its box
+                if (typed) {
+                    dialog->reject(); // still open after its box, or its button would not take it
                 } else if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                    typed = true;
                     edit->setText(row.typed);
-                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                    // A name the system opens can be taken by the button as well.
+                    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                    if (*row.given)
+                        EXPECT_TRUE(buttons->button(row.save ? QDialogButtonBox::Save : QDialogButtonBox::Open)->isEnabled());
+                    QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
                 }
             }
         });
@@ -237,12 +259,114 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
         driver.stop();
         EXPECT_EQ(chosen, *row.given != 0) << row.typed;
         if (chosen)
-            EXPECT_EQ(request.fileName, dir.filePath(row.given)) << row.typed;
-        ASSERT_EQ(questions.size(), *row.asked ? 1 : 0) << row.typed;
+            EXPECT_EQ(request.fileName.toStdString(), dir.filePath(row.given).toStdString()) << row.typed;
+        EXPECT_EQ(questions.size(), *row.asked ? 1 : 0) << row.typed;
         if (*row.asked) {
             EXPECT_TRUE(questions.value(0).startsWith(row.asked)) << questions.value(0).toStdString();
             EXPECT_EQ(formats.value(0), Qt::PlainText) << row.typed;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A Wayland display counts only when its compositor answers the round trip Qt starts with
+// (registry and sync, whose callback says done): fake compositors on a local socket, served
+// from a thread of their own while the look waits, one that answers beside one that never does.
+TEST(DisplayLook, AWaylandCompositorCountsWhenItAnswersTheRoundTrip)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    enum Compositor { Answers, AnswersInPieces, Mute, Refuses, Nobody };
+    struct Row {
+        Compositor compositor;
+        platform::Display::Kind kind;
+        const char* why; // for Absent
+    };
+    const Row rows[] = {
+        {Answers, platform::Display::Kind::Present, ""},
+        // A registry event first, the answer cut between two writes.
+        {AnswersInPieces, platform::Display::Kind::Present, ""},
+        {Mute, platform::Display::Kind::Absent, "WAYLAND_DISPLAY=q2-fake does not answer"},
+        {Refuses, platform::Display::Kind::Absent, "WAYLAND_DISPLAY=q2-fake does not answer"},
+        {Nobody, platform::Display::Kind::Absent, "WAYLAND_DISPLAY=q2-fake does not answer"},
+    };
+    struct Environment { // put back as it was, whatever ends the test
+        std::map<QByteArray, QByteArray> saved;
+        Environment()
+        {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"})
+                saved[name] = qgetenv(name);
+        }
+        ~Environment()
+        {
+            for (const auto& [name, value] : saved)
+                value.isNull() ? qunsetenv(name.constData()) : qputenv(name.constData(), value);
+        }
+    } environment;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"})
+        qunsetenv(name);
+    qputenv("WAYLAND_DISPLAY", "q2-fake");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.compositor));
+        const QByteArray path = QFile::encodeName(runtime.filePath("q2-fake"));
+        ::unlink(path.constData());
+        int listener = -1;
+        if (row.compositor != Nobody) {
+            listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            ASSERT_TRUE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener, 4) == 0);
+        }
+        std::thread compositor([&, listener] {
+            if (listener < 0)
+                return;
+            const int client = ::accept(listener, nullptr, nullptr);
+            quint32 request[6] = {}; // get_registry as 2, sync as 3
+            std::size_t got = 0;
+            while (client >= 0 && got < sizeof request) {
+                const ssize_t n = ::recv(client, reinterpret_cast<char*>(request) + got, sizeof request - got, 0);
+                if (n <= 0)
+                    break;
+                got += std::size_t(n);
+            }
+            const quint32 global[] = {request[2], 24u << 16 | 0u, 1, 4, 0x6d6f63u, 1}; // wl_registry.global "com"
+            const quint32 done[] = {request[5], 12u << 16 | 0u, 7};                   // wl_callback.done
+            const quint32 error[] = {1, 20u << 16 | 0u, 1, 1, 0};                      // wl_display.error
+            if (row.compositor == Answers) {
+                ::send(client, done, sizeof done, MSG_NOSIGNAL);
+            } else if (row.compositor == AnswersInPieces) {
+                QByteArray all = QByteArray(reinterpret_cast<const char*>(global), sizeof global)
+                                 + QByteArray(reinterpret_cast<const char*>(done), sizeof done);
+                ::send(client, all.constData(), 30, MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::send(client, all.constData() + 30, std::size_t(all.size() - 30), MSG_NOSIGNAL);
+            } else if (row.compositor == Refuses) {
+                ::send(client, error, sizeof error, MSG_NOSIGNAL);
+            }
+            // Mute keeps the line open and says nothing until the look gave up.
+            char rest[64];
+            while (client >= 0 && ::recv(client, rest, sizeof rest, 0) > 0) {
+            }
+            if (client >= 0)
+                ::close(client);
+        });
+        QString why, platformName;
+        const platform::Display::Kind kind = platform::Display::Find({}, &why, &platformName);
+        if (listener >= 0)
+            ::shutdown(listener, SHUT_RDWR);
+        compositor.join();
+        if (listener >= 0)
+            ::close(listener);
+        if (why.contains("no platform plugin"))
+            GTEST_SKIP() << "Qt has no Wayland platform here";
+        EXPECT_EQ(kind, row.kind);
+        EXPECT_EQ(why.toStdString(), row.why);
+        EXPECT_EQ(platformName.toStdString(), row.kind == platform::Display::Kind::Present ? "wayland" : "");
     }
 }
 

@@ -120,6 +120,10 @@ TEST(WholeFile, OnlyARegularWritableFileOrNoneIsReplaced)
     ASSERT_TRUE(QFile::link(at("nowhere.txt"), at("dangling.txt")));
     ASSERT_TRUE(QFile::link(at("target.txt"), at("link.txt")));
     ASSERT_TRUE(QFile::link(at("rotarget.txt"), at("rolink.txt")));
+    // Deleted while held open: its /proc/self/fd name leads to "gone.txt (deleted)".
+    ASSERT_TRUE(platform::WriteWholeFile(at("gone.txt"), "old"));
+    QFile gone(at("gone.txt"));
+    ASSERT_TRUE(gone.open(QIODevice::ReadOnly) && QFile::remove(at("gone.txt")));
     auto entries = [&] {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     };
@@ -146,6 +150,8 @@ TEST(WholeFile, OnlyARegularWritableFileOrNoneIsReplaced)
         {at("rolink.txt"), false, 'l', at("rotarget.txt"), "old", "The file is read-only"},
         {at("link.txt"), true, 'l', at("target.txt"), "new"},
         {at("swapped.txt"), false, 'p', "", "", "Not a regular file", true},
+        {QStringLiteral("/proc/self/fd/%1").arg(gone.handle()), false, 'l', "", "",
+         "The file has no name to write to (it was deleted)"},
     };
     for (const Row& row : rows) {
         const std::string name = row.path.toStdString();

@@ -470,24 +470,30 @@ TEST_F(DocumentCommands, OldFileVersionsAskBeforeTheyAreSavedInTheNewFormat)
 // when it is replaced: every road that would replace it asks first, No (the default) keeps it.
 TEST_F(DocumentCommands, ReplacingAFileWithDataThisVersionDoesNotReadAsksFirst)
 {
-    const QString path = Path("sms.QRN"), other = Path("copy.QRN");
+    const QString path = Path("sms.QRN"), other = Path("copy.QRN"), alias = Path("alias.QRN");
     const QByteArray withData = Bytes(WriteSetup("sms.QRN")) + QByteArray("\x01\x00+4712345678\x00\x00", 16);
-    enum Road { Save, SaveAsSame, SaveAsOther, ExitYes, EmailYes };
+    ASSERT_TRUE(QFile::link(path, alias));
+    // Save As compares files: a link to the open file is that file, another file is not.
+    enum Road { Save, SaveAsSame, SaveAsOther, ExitYes, EmailYes, SaveAsLink, SaveAsOtherThere };
     const struct {
         Road road;
         QList<int> answers; // the save question first, where the road has one
         bool replaced;
     } rows[] = {{Save, {No}, false},       {Save, {Yes}, true},          {SaveAsSame, {No}, false},
-                {SaveAsOther, {}, false},  {ExitYes, {Yes, No}, false},  {EmailYes, {Yes, No}, false}};
+                {SaveAsOther, {}, false},  {ExitYes, {Yes, No}, false},  {EmailYes, {Yes, No}, false},
+                {SaveAsLink, {No}, false}, {SaveAsOtherThere, {}, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "road " << row.road);
+        const bool elsewhere = row.road == SaveAsOther || row.road == SaveAsOtherThere;
         WriteBytes(path, withData);
         QFile::remove(other);
+        if (row.road == SaveAsOtherThere)
+            WriteSetup("copy.QRN");
         ASSERT_TRUE(window->OpenSetupByName(path));
         Change();
         doubles.presenter.shown.clear();
         doubles.presenter.answers = row.answers;
-        dialogs.answers = {row.road == SaveAsOther ? other : path};
+        dialogs.answers = {elsewhere ? other : row.road == SaveAsLink ? alias : path};
         if (row.road == ExitYes)
             EXPECT_FALSE(window->close()); // not saved: the program runs on
         else if (row.road == EmailYes)
@@ -497,13 +503,13 @@ TEST_F(DocumentCommands, ReplacingAFileWithDataThisVersionDoesNotReadAsksFirst)
         QStringList shown = Shown();
         if (row.answers.size() == 2)
             shown.removeFirst();
-        EXPECT_EQ(shown, row.road == SaveAsOther ? QStringList() : QStringList{Lang(197, {"sms.QRN"})});
+        EXPECT_EQ(shown, elsewhere ? QStringList() : QStringList{Lang(197, {"sms.QRN"})});
         if (!shown.isEmpty())
             EXPECT_EQ(doubles.presenter.shown.last().style, platform::MsgStyle::YesNo | platform::MsgStyle::Question
                                                                 | platform::MsgStyle::DefaultButton2);
         EXPECT_EQ(Bytes(path) != withData, row.replaced);
-        EXPECT_EQ(QFile::exists(other), row.road == SaveAsOther);
-        EXPECT_EQ(window->XelObject()->Changed(), !row.replaced && row.road != SaveAsOther);
+        EXPECT_EQ(QFile::exists(other), elsewhere);
+        EXPECT_EQ(window->XelObject()->Changed(), !row.replaced && !elsewhere);
     }
 }
 

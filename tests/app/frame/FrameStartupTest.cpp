@@ -166,10 +166,28 @@ TEST_F(FrameStartup, MinusFWithARelativeNameListsItsFullPath)
         struct stat st {};
         return ::stat(QFile::encodeName(name).constData(), &st) == 0 ? std::pair(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>();
     };
-    for (const auto& [typed, full] : {std::pair("here.QRN", path), {"./here.QRN", path}, {"sub/../here.QRN", path},
-                                      {"linkdir/../here.QRN", beside}}) {
+    // A name's own blanks belong to it.
+    const QString trailing = WriteSetup("here.QRN "), leading = WriteSetup(" here.QRN");
+    struct Row {
+        const char* typed;
+        QString full; // "": no file is named, nothing opens
+        bool folderGone = false;
+    };
+    for (const auto& [typed, full, folderGone] :
+         {Row{"here.QRN", path}, {"./here.QRN", path}, {"sub/../here.QRN", path}, {"linkdir/../here.QRN", beside},
+          {"here.QRN ", trailing}, {" here.QRN", leading}, {"here.QRN", "", true}}) {
         doubles.settings->Remove("FileList");
+        if (folderGone)
+            ASSERT_TRUE(QDir().mkdir(Path("gone")) && QDir::setCurrent(Path("gone")) && QDir().rmdir(Path("gone")));
+        doubles.presenter.shown.clear();
         ASSERT_TRUE(Start({"-f", typed})) << typed;
+        if (full.isEmpty()) {
+            EXPECT_EQ(Shown(), QStringList{Lang(104, {typed})});
+            EXPECT_TRUE(window->XelObject()->Filename().isEmpty());
+            EXPECT_FALSE(window->RecentFileVisible(1));
+            CloseWindow();
+            continue;
+        }
         EXPECT_EQ(opened(window->XelObject()->Filename()), opened(typed)) << typed;
         EXPECT_EQ(window->RecentFilePath(1), full) << typed;
         EXPECT_EQ(window->XelObject()->Filename(), full) << typed;

@@ -40,7 +40,10 @@ protected:
     }
 };
 
-enum class Road { CtrlTab, TabClick, Mnemonic, Wheel, Save, Email, Close, ListClick, ListKeys, ListDoubleClick, ListDrag };
+enum class Road {
+    CtrlTab, TabClick, Mnemonic, Wheel, Save, Email, Close, ListClick, ListKeys, ListDoubleClick, ListDrag,
+    ListOtherButton, ListRelease, ListTripleClick, ListLaterClick
+};
 
 } // namespace
 
@@ -91,7 +94,8 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
     for (const Case& c : cases) {
         for (const Road road :
              {Road::CtrlTab, Road::TabClick, Road::Mnemonic, Road::Wheel, Road::Save, Road::Email, Road::Close,
-              Road::ListClick, Road::ListKeys, Road::ListDoubleClick, Road::ListDrag}) {
+              Road::ListClick, Road::ListKeys, Road::ListDoubleClick, Road::ListDrag, Road::ListOtherButton,
+              Road::ListRelease, Road::ListTripleClick, Road::ListLaterClick}) {
             if (road == Road::Close && !c.committed) // Close checks no page
                 continue;
             // Another row of the input list (and a double click or drag on Speed Relays): the box
@@ -102,17 +106,14 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
             SCOPED_TRACE(testing::Message() << c.box << " road " << int(road));
             tabs->setCurrentIndex(c.tab);
             QWidget* page = window->PageContainer(c.tab);
-            if (c.tab == TabAnalogIn) { // the entries of analog input 2
-                if (listRoad) // the input comes as the window system gives it: to the active window
+            if (listRoad) // the input comes as the window system gives it: to the active window
                 ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-            auto* list = page->findChild<QTreeWidget*>("lvwAnalog");
+            auto* list = page->findChild<QTreeWidget*>(c.tab == TabAnalogIn ? "lvwAnalog" : "lvwSpeedRelays");
+            if (c.tab == TabAnalogIn) { // the entries of analog input 2
                 QTreeWidgetItem* row = list->topLevelItem(1);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
                 ASSERT_EQ(list->currentItem(), row);
             }
-            if (listRoad) // the input comes as the window system gives it: to the active window
-                ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-            auto* list = page->findChild<QTreeWidget*>(c.tab == TabAnalogIn ? "lvwAnalog" : "lvwSpeedRelays");
             QTreeWidgetItem* shown = list ? list->currentItem() : nullptr;
             const auto at = [&](QTreeWidgetItem* row) { // in the window, as the window system gives it
                 return list->viewport()->mapTo(window.get(), list->visualItemRect(row).center());
@@ -131,6 +132,15 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
             doubles.presenter.shown.clear();
             doubles.presenter.beeps = 0;
 
+            // A press after the refused gesture (a third one, or one after the double-click time)
+            // is a gesture of its own: the box holds its limit now, so the row changes.
+            const bool reaches = road == Road::ListTripleClick || road == Road::ListLaterClick;
+            // What of the road reached the rows.
+            int reached = 0;
+            QObject spy;
+            if (list)
+                for (auto signal : {&QTreeWidget::pressed, &QTreeWidget::clicked, &QTreeWidget::doubleClicked})
+                    QObject::connect(list, signal, &spy, [&] { ++reached; });
             const int otherTab = c.tab == TabSpeedSensor ? TabMain : TabSpeedSensor;
             int drags = 0; // a drag the input list starts asks its page for what it carries
             auto* view = dynamic_cast<AnalogListView*>(list);
@@ -166,9 +176,28 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
                 QTest::keyClick(window->windowHandle(), Qt::Key_Down);
                 break;
             case Road::ListDoubleClick: // two clicks paired as one, the window served between them
+            case Road::ListTripleClick:
+                for (int click = road == Road::ListDoubleClick ? 2 : 3; click > 0; --click) {
+                    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at(other));
+                    QApplication::processEvents();
+                    if (click > 1)
+                        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+                }
+                break;
+            case Road::ListLaterClick: // the test's clock moves a double-click time between them
                 QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at(other));
-                QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+                QApplication::processEvents();
                 QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at(other));
+                break;
+            case Road::ListRelease: // on the row shown, which the rows saw pressed last
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at(shown));
+                break;
+            case Road::ListOtherButton: // the right button pressed and let go while the left is down
+                QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(other));
+                QApplication::processEvents();
+                QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at(other));
+                QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at(other));
+                QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(other));
                 break;
             case Road::ListDrag: // from the row shown onto another, with the button held
                 QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(shown));
@@ -182,12 +211,17 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
                 view->StartDrag = payload;
 
             EXPECT_EQ(drags, 0);
+            EXPECT_EQ(reached > 0, reaches);
             EXPECT_EQ(Shown().join('|').toStdString(), c.message.toStdString());
             EXPECT_EQ(tabs->currentIndex(), c.tab);
             if (list)
-                EXPECT_EQ(list->currentItem(), shown);
-            EXPECT_EQ(box->Text(), c.committed ? c.committed : c.typed);
+                EXPECT_EQ(list->currentItem(), reaches ? other : shown);
             EXPECT_EQ(doubles.presenter.beeps, c.committed ? 1 : 0);
+            if (reaches) {
+                EXPECT_EQ(Focused(), list->objectName().toStdString());
+                continue;
+            }
+            EXPECT_EQ(box->Text(), c.committed ? c.committed : c.typed);
             if (!c.committed)
                 EXPECT_TRUE(SetupImage() == stored);
             EXPECT_TRUE(Bytes(path) == onDisk);

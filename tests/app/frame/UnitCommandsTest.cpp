@@ -25,6 +25,7 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <iostream>
 
 using namespace frametest;
 using platform::MsgResult::No;
@@ -278,8 +279,8 @@ TEST_F(UnitCommands, AVerifiedTransmitNeverDropsBytesTheProgramDidNotRead)
     }
 }
 
-// The re-save after a transmit on a full disk: the file stays as it was, the user is told,
-// and the setup stays changed, so Exit asks.
+// The re-save after a transmit on a full disk: the file stays as it was and the user is told;
+// the record stays in the open setup alone, so Exit asks nothing.
 TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
 {
     const QString path = WriteSetup("full.QRN");
@@ -288,7 +289,7 @@ TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
     {
         FileSizeLimit disk(1000);
         EXPECT_TRUE(window->TransmitSetupToUnit());
-        EXPECT_TRUE(window->XelObject()->Changed());
+        EXPECT_FALSE(window->XelObject()->Changed());
     }
     EXPECT_EQ(Bytes(path), before);
     EXPECT_EQ(Shown(), QStringList{Lang(190, {"full.QRN", path})});
@@ -377,15 +378,17 @@ TEST_F(UnitCommands, ChannelsWithoutADescriptionAreListedSwitchesFirst)
 }
 
 // Settings for a child run: port 1 is the simulated unit's pseudo-terminal.
-// damaged: a value ending in a backslash runs on into the [Ports] header.
-QString ChildConfig(const QTemporaryDir& dir, const QString& device, int port = 1, bool damaged = false)
+// damaged: a value ending in a backslash runs on into the [Ports] header; portsKept: the damage
+// is a key without a name after the ports instead.
+QString ChildConfig(const QTemporaryDir& dir, const QString& device, int port = 1, bool damaged = false, bool portsKept = false)
 {
     const QString config = dir.filePath("config");
     QDir().mkpath(config + "/Kelvaro");
     QFile conf(config + "/Kelvaro/Quarno.conf");
     EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("[General]\nCommPort=" + QByteArray::number(port) + "\nMode=0\n" + (damaged ? "FileSaveLocation=C:\\S\\\n" : "")
-               + "[Ports]\nCOM1=" + device.toUtf8() + "\n");
+    conf.write("[General]\nCommPort=" + QByteArray::number(port) + "\nMode=0\n"
+               + (damaged && !portsKept ? "FileSaveLocation=C:\\S\\\n" : "") + "[Ports]\nCOM1=" + device.toUtf8() + "\n"
+               + (damaged && portsKept ? "[Other]\n=x\n" : ""));
     return config;
 }
 
@@ -424,7 +427,8 @@ ChildRun RunChild(const QString& program, const QStringList& args, const QString
             return {};
     }
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationDirPath() + "/" + program, args);
+    // A program named by its full path (a shell) runs the program itself as it is told.
+    child.start(QDir::isAbsolutePath(program) ? program : QCoreApplication::applicationDirPath() + "/" + program, args);
     ChildRun run;
     if (!child.waitForStarted())
         return run;
@@ -504,21 +508,30 @@ TEST(WindowlessTransmit, ChildProcessLeavesTheFilesImageInTheUnit)
 
 // A check that changes the setup before it goes (an older unit turns CAN off) leaves the unit
 // with a setup the file does not hold: the shut-down asks to save it, as every shut-down does.
+// The transfer record alone is no such change, also where the file system refuses it.
 TEST(WindowlessTransmit, ASetupChangedByTheChecksIsOfferedForSaving)
 {
     using platform::MsgResult::Cancel;
+    enum Where { Plain, ReadOnlyMount, DeletedWhileOpen };
     struct Row {
         const char* firmware;
         QList<int> answers; // to the check's question, then to the save question
         bool asked;         // the save question came
         bool saved;         // the file now holds CAN off
+        Where where = Plain;
     };
     const Row rows[] = {
         {"4.2", {Yes, No}, true, false},
         {"4.2", {Yes, Yes}, true, true},
         {"4.2", {Yes, Cancel}, true, false},
         {"4.47", {}, false, false}, // nothing changed: nothing asked
+        // On a mount that takes no write, whatever the file's mode says.
+        {"4.47", {}, false, false, ReadOnlyMount},
+        // Given by its /proc/self/fd name after it was deleted: nothing is made of that name.
+        {"4.47", {}, false, false, DeletedWhileOpen},
     };
+    // A mount of its own needs a user and mount namespace.
+    const bool mounts = QProcess::execute("unshare", {"-rm", "true"}) == 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.firmware + QString(" answers %1").arg(row.answers.size() > 1 ? row.answers[1] : 0).toStdString());
         testing_doubles::PlatformDoubles doubles;
@@ -540,8 +553,25 @@ TEST(WindowlessTransmit, ASetupChangedByTheChecksIsOfferedForSaving)
         QStringList answers;
         for (int a : row.answers)
             answers << QString::number(a);
-        const ChildRun run = RunChild("quarno_scripted", {"-q", "-t", file}, ChildConfig(doubles.dir, server.SlavePath()),
-                                      answers.join(','));
+        const QString program = QCoreApplication::applicationDirPath() + "/quarno_scripted";
+        const QString mount = doubles.dir.filePath("mount");
+        QString shell;
+        if (row.where == ReadOnlyMount) {
+            if (!mounts) {
+                std::cerr << "The read-only mount row is left out: no mount namespace here.\n";
+                continue;
+            }
+            ASSERT_TRUE(QDir().mkpath(mount));
+            shell = "exec unshare -rm sh -c 'mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1\" && "
+                    "mount -o remount,ro \"$1\" && exec \"$0\" -q -t \"$1/send.QRN\"' \"$0\" \"$1\" \"$2\"";
+        } else if (row.where == DeletedWhileOpen) {
+            shell = "exec 5<\"$2\" && rm \"$2\" && exec \"$0\" -q -t /proc/self/fd/5";
+        }
+        const ChildRun run =
+            shell.isEmpty()
+                ? RunChild("quarno_scripted", {"-q", "-t", file}, ChildConfig(doubles.dir, server.SlavePath()), answers.join(','))
+                : RunChild("/bin/sh", {"-c", shell, program, mount, file}, ChildConfig(doubles.dir, server.SlavePath()),
+                           answers.join(','));
         ASSERT_TRUE(run.ended) << "the transmit did not end";
         EXPECT_EQ(run.exitCode, frmMain::ExitOk) << run.out.toStdString() << run.err.toStdString();
         QStringList shown;
@@ -550,6 +580,10 @@ TEST(WindowlessTransmit, ASetupChangedByTheChecksIsOfferedForSaving)
                 shown << QString::fromUtf8(line).section('\t', 2).replace("\\n", "\n");
         EXPECT_EQ(shown.contains(question), row.asked) << run.out.toStdString();
         EXPECT_EQ(shown.size(), row.answers.size()) << run.out.toStdString();
+        EXPECT_TRUE(unit.PackagesAnswered() > 0);
+        EXPECT_EQ(QDir(doubles.dir.path()).entryList({"send*"}), row.where == DeletedWhileOpen ? QStringList() : QStringList{"send.QRN"});
+        if (row.where == DeletedWhileOpen)
+            continue;
         auto back = CreateDefaultSetupDocument();
         ASSERT_TRUE(back->LoadFile(file));
         EXPECT_EQ(back->Main()->CAN(), !row.saved);
@@ -600,6 +634,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     ASSERT_TRUE(QDir().mkpath(doubles.dir.filePath("other/real")) && QFile::link("other/real", doubles.dir.filePath("linkdir")));
     ASSERT_TRUE(QFile::copy(file, doubles.dir.filePath("other/m1.QRN")) && QFile::copy(newer, doubles.dir.filePath("m1.QRN")));
     ASSERT_TRUE(QFile::copy(newer, doubles.dir.filePath("other/m2.QRN")));
+    ASSERT_TRUE(QFile::copy(file, doubles.dir.filePath("m1.QRN ")) && QFile::copy(file, doubles.dir.filePath(" m1.QRN")));
     struct Back {
         QString folder = QDir::currentPath();
         ~Back() { QDir::setCurrent(folder); }
@@ -614,6 +649,8 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         Screen screen = Offscreen; // else the program itself, its boxes closed unanswered
         int port = 1;
         QString notice = {}; // the start of a first line, with the settings damaged
+        bool folderGone = false; // the working folder was removed before the run
+        bool portsKept = false;  // the damaged settings keep the unit's port
     };
     const Row rows[] = {
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "COM1 (" + noDevice + ") could not be opened: ",
@@ -650,9 +687,18 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         // The settings' trouble comes first where no window shows it.
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "no port is chosen", "", None, 0,
          "Quarno: The settings file \"" + doubles.dir.filePath("config/Kelvaro/Quarno.conf") + "\" is damaged"},
+        // Said as the run begins, before the unit hears anything.
+        {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", Offscreen, 1,
+         "Quarno: The settings file \"" + doubles.dir.filePath("config/Kelvaro/Quarno.conf") + "\" is damaged", false, true},
         // A name is the file the system opens: ".." climbs from where a link leads.
         {{"-q", "-t", "linkdir/../m1.QRN"}, Idle, frmMain::ExitOk, "", "", None},
         {{"-p", "linkdir/../m2.QRN"}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded + quoted(199, {"2.15", "3.0"}), "", None},
+        // A name keeps its own blanks; beside the names without them are newer files.
+        {{"-q", "-t", "m1.QRN "}, Idle, frmMain::ExitOk, "", ""},
+        {{"-q", "-t", " m1.QRN"}, Idle, frmMain::ExitOk, "", ""},
+        // Without a working folder a relative name names no file.
+        {{"-q", "-t", "../m1.QRN"}, Idle, frmMain::ExitFileNotLoadable,
+         notLoaded + "the working folder no longer exists, so the relative name \"../m1.QRN\" names no file", "", None, 1, {}, true},
         // Nobody sees the newer-file notice: it counts as closed.
         {{"-p", newer}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded + quoted(199, {"2.15", "3.0"}), "", None},
         {{"-q", "-t", newer}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded + quoted(199, {"2.15", "3.0"}), "", None},
@@ -679,9 +725,29 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         if (row.unit != NoUnit && !server.Open())
             GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
         const QString device = row.unit == NoUnit ? noDevice : server.SlavePath();
+        const QString gone = doubles.dir.filePath("gone");
+        if (row.folderGone)
+            ASSERT_TRUE(QDir().mkdir(gone) && QDir::setCurrent(gone) && QDir().rmdir(gone));
+        // What the program had said when the unit first answered.
+        QByteArray saidBeforeUnit;
+        bool unitAnswered = false;
+        const auto watch = [&](QProcess& child) {
+            QObject::connect(&unit, &ecxsim::Unit::Transmit, &child, [&] {
+                if (std::exchange(unitAnswered, true))
+                    return;
+                child.setReadChannel(QProcess::StandardError);
+                if (child.bytesAvailable() == 0)
+                    child.waitForReadyRead(0); // written before the first package, so already in the pipe
+                saidBeforeUnit = child.peek(child.bytesAvailable());
+            });
+        };
         const ChildRun run = RunChild(row.screen == Offscreen ? "quarno_scripted" : "quarno", row.args,
-                                      ChildConfig(doubles.dir, device, row.port, !row.notice.isEmpty()), {}, {}, row.screen);
+                                      ChildConfig(doubles.dir, device, row.port, !row.notice.isEmpty(), row.portsKept), {},
+                                      watch, row.screen);
         qunsetenv("QUARNO_TEST_LINK_MS_PER_SECOND");
+        QDir::setCurrent(doubles.dir.path());
+        if (row.folderGone)
+            EXPECT_EQ(unit.PackagesAnswered(), 0);
         ASSERT_TRUE(run.ended) << "the transmit did not end";
         EXPECT_EQ(run.exitCode, row.exit) << run.out.toStdString() << run.err.toStdString();
         EXPECT_EQ(unit.Register(0), row.unit == DeadAtRelock ? 24873 : 0);
@@ -689,7 +755,10 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         QStringList said = lines.filter("Quarno: ");
         EXPECT_EQ(lines, said); // nothing but the program's own lines
         if (!row.notice.isEmpty())
-            EXPECT_TRUE(!said.isEmpty() && said.takeFirst().startsWith(row.notice) && lines[0].contains(" COM1 ")) << run.err.toStdString();
+            EXPECT_TRUE(!said.isEmpty() && said.takeFirst().startsWith(row.notice) && lines[0].contains(" COM1 ") != row.portsKept)
+                << run.err.toStdString();
+        if (row.portsKept)
+            EXPECT_TRUE(unitAnswered && saidBeforeUnit.startsWith(row.notice.toLocal8Bit())) << saidBeforeUnit.toStdString();
         ASSERT_EQ(said.size(), row.begins.isEmpty() ? 0 : 1) << run.err.toStdString();
         EXPECT_TRUE(row.begins.isEmpty() || said[0].startsWith(row.begins)) << run.err.toStdString();
         EXPECT_TRUE(row.begins.isEmpty() || said[0].endsWith(row.ends)) << run.err.toStdString();
