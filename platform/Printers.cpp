@@ -85,9 +85,10 @@ public:
             QString file = request.fileName.trimmed();
             if (file.isEmpty())
                 return false;
-            const bool suffixAdded = !HasPdfSuffix(file);
-            if (suffixAdded)
+            if (!HasPdfSuffix(file))
                 file += QStringLiteral(".pdf");
+            // The dialog asked only about the name as given; blanks cut or ".pdf" added name another file.
+            const bool unasked = file != request.fileName;
             // Asked before anything opens it: a pipe would hold the write until something reads it.
             if (QFileInfo::exists(file) && !IsRegularFile(file)) {
                 MessagePresenter::Instance().Show(QStringLiteral("The file \"%1\" is not a regular file and was not "
@@ -97,8 +98,7 @@ public:
                 request.fileName = file;
                 continue;
             }
-            if (suffixAdded) {
-                // The dialog asked about the name as typed; the name with ".pdf" is asked here.
+            if (unasked) {
                 if (QFileInfo::exists(file)
                     && MessagePresenter::Instance().Show(
                            QDir::toNativeSeparators(file) + QStringLiteral(" already exists.\nDo you want to replace it?"),
