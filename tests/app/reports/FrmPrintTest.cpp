@@ -203,6 +203,8 @@ TEST_F(FrmPrintTest, DialogSelectsTheStoredPrinter)
         {{"PDF", "Laser"}, "Gone", "PDF", "PDF", true},
         // Any instance of a known queue is that queue, as lp takes it.
         {{"PDF", "Laser"}, "Laser/none", "Laser/none", "Laser/none", false},
+        // In any letter case, as the print server finds it.
+        {{"PDF", "Laser"}, "lASER/None", "Laser/None", "lASER/None", false},
         {{}, "Gone", "No printer found!", "", true},
         {{}, nullptr, "No printer found!", "<missing>", false},
     };

@@ -590,6 +590,10 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
         // The instance's own options go with its job.
         {"Q/inst", "Q", true, "File printed on Q/inst", 2},
         {"Gone", "Q", false, notPrinted + "the print server does not know the printer \"Gone\"."},
+        // Found as the server finds them, its letters A to Z in any case; lp splits at the last "/".
+        {"q/INST", "Q", true, "File printed on Q/inst", 2},
+        {buero.toUpper(), buero, false, notPrinted + "the print server does not know the printer \"B\u00dcRO\"."},
+        {"Q/a/b", "Q", false, notPrinted + "the print server does not know the printer \"Q/a/b\"."},
         {"NoSuchQueue", "Q", false, notPrinted + "the print server does not know the printer \"NoSuchQueue\"."},
     };
     for (const Row& row : rows) {
