@@ -93,8 +93,8 @@ private:
 // bytes (the server has all but them, so it never gives the last answer), and the answers to
 // the job's creation, to the whole document and to the job's first read-back (the server has
 // the request whole). Hold drops only the answers on the connection of the point; Resume ends a
-// silence. At CreateLate the job's creation request alone is held delayMs (never to come while
-// the proxy goes), and every answer passes at once. The server never learns that a connection
+// silence. At CreateLate the job's creation request alone is held delayMs, all but its head
+// (never to come while the proxy goes), and every answer passes at once. The server never learns that a connection
 // ended after the point, as a server that died would not. The proxy notes every request it
 // passed to the server after its point.
 class SilencingProxy : public QThread {
@@ -170,8 +170,13 @@ protected:
                             up->abort();
                             return;
                         }
+                        // At CreateLate a request's body waits until its operation is known: the
+                        // server would wait for the rest of a request it has a part of, and take
+                        // no other meanwhile.
+                        const bool hold = stream->late
+                                          || (m_point == CreateLate && stream->state != Stream::Head && stream->op < 0);
                         if (!pass.isEmpty() && !m_silent && !m_stopped)
-                            stream->late ? void(stream->pending += pass) : void(up->write(pass));
+                            hold ? void(stream->pending += pass) : void(up->write(std::exchange(stream->pending, {}) + pass));
                         if (std::exchange(stream->passed, false)) {
                             up->flush();
                             Trigger(stream.get());
@@ -802,6 +807,22 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
 
 namespace {
 
+// A job of another print on the queue Q: empty, or holding its whole document and kept there as
+// a busy printer keeps it.
+int OtherJob(http_t* http, const QString& title, bool whole)
+{
+    cups_option_t* held = nullptr;
+    const int count = whole ? cupsAddOption("job-hold-until", "indefinite", 0, &held) : 0;
+    const int job = cupsCreateJob(http, "Q", title.toUtf8().constData(), count, held);
+    cupsFreeOptions(count, held);
+    static const char document[] = "%PDF-1.4\n%%EOF\n";
+    if (job > 0 && whole && cupsStartDocument(http, "Q", job, "report.pdf", CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
+        cupsWriteRequestData(http, document, sizeof document - 1);
+        cupsFinishDocument(http, "Q");
+    }
+    return job;
+}
+
 // A window that asks to be painted every few milliseconds and counts its paints.
 class PaintCounter : public QWidget {
 public:
@@ -852,6 +873,10 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     const QString silent = "did not answer within 5 seconds";
     const QString left = "an empty job may stay in the queue";
     const QString mayHave = "so it may have printed";
+    const QString title = SetupReport::AppTitle + " Setup";
+    // A server that refuses to cancel any job.
+    const QString noCancel = "<Policy nocancel>\n<Limit Cancel-Job>\nRequire user nobody\n</Limit>\n<Limit All>\n"
+                             "Order allow,deny\nAllow all\n</Limit>\n</Policy>\nDefaultPolicy nocancel\n";
     struct Row {
         const char* what;
         int delay = 0; // each answer late by so many seconds
@@ -870,6 +895,9 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         int divisor = kDivisor; // the program's clock; slower where the server must finish the job first
         QString other;          // a job of this name the user makes while the job's creation waits
         int shown = 0;          // the copies the Print dialog starts at, where it says
+        bool otherWhole = false; // the other job holds its document, kept in the queue as a busy printer keeps it
+        QString server;          // the configuration of a server of the row's own
+        QString chosen;          // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
     } rows[] = {
         {"answers at once", 0, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
         {"each answer a second late", 1, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
@@ -902,6 +930,13 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         {"a stop while the job's creation is answered", 0, P::CreateAnswer, P::Hold, "Q", 0, false,
          {"stopped by SIGTERM"}, 0, false, false, 0, 1, 1},
         {"silent after the job's creation", 0, P::CreateAnswer, P::Silence, "Q", 0, false, {silent, left}, 0, false, false, 0, 0},
+        // Only a job that can be this print's own is cancelled; a cancel refused is told.
+        {.what = "a second print's whole job of the same name made meanwhile", .delay = 20, .point = P::CreateLate,
+         .action = P::Hold, .says = {silent, left}, .completes = 0, .cancels = 0, .other = title, .otherWhole = true},
+        {.what = "two empty jobs of the print's name", .point = P::CreateAnswer, .action = P::Hold, .says = {silent, left},
+         .completes = 0, .cancels = 0, .other = title},
+        {.what = "the cancel of the unanswered job refused", .point = P::CreateAnswer, .action = P::Hold,
+         .says = {silent, left}, .completes = 0, .cancels = 0, .server = noCancel},
         // After a doubt, what the server holds is what is said.
         {"the answer to the document lost", 0, P::DocumentAnswer, P::Hold, "Q", 0, true, {"File printed on Q"}, 0, false, false,
          1, 0, 0, 4},
@@ -919,9 +954,9 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         PrivateCupsd* server = &cupsd;
-        if (row.refuses) {
+        if (row.refuses || !row.server.isEmpty()) {
             small = std::make_unique<PrivateCupsd>();
-            const QString failed = small->Start({{"Q"}}, {}, "MaxRequestSize 20k\n");
+            const QString failed = small->Start({{"Q"}}, {}, row.refuses ? "MaxRequestSize 20k\n" : row.server);
             ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
             server = small.get();
         }
@@ -945,8 +980,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
             waited.start();
             while ((row.signal || !row.other.isEmpty()) && !over && waited.elapsed() < kDeadlineMs) {
                 if (proxy.Triggered() && !row.other.isEmpty()) {
-                    const QByteArray name = row.other.toUtf8();
-                    server->OnConnection([&](http_t* http) { return cupsCreateJob(http, "Q", name.constData(), 0, nullptr); });
+                    server->OnConnection([&](http_t* http) { return OtherJob(http, row.other, row.otherWhole); });
                     return;
                 }
                 if (proxy.Triggered() && (row.signal == 1 || server->Jobs("Q").completed > before.completed)) {
@@ -1008,9 +1042,10 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         // A job left waiting is one the program could neither cancel nor ask about, and says so;
         // an empty one is never said to stay beside a document the server had whole.
         const bool leftSaid = doubles.status.text.contains(left);
-        if (after.open > before.open + (row.other.isEmpty() ? 0 : 1))
+        const int others = row.other.isEmpty() ? 0 : 1;
+        if (after.open > before.open + others)
             EXPECT_TRUE(leftSaid || doubles.status.text.contains(mayHave));
-        EXPECT_LE(after.open, before.open + 1);
+        EXPECT_LE(after.open, before.open + others + 1);
         if (leftSaid)
             EXPECT_EQ(after.completed, before.completed);
         if (row.jobCopies)
