@@ -352,6 +352,8 @@ TEST_F(FrmPrintTest, SetupDialogOpensOnThePrintsPaperWithItsOwnEdges)
     } rows[] = {
         {"another paper keeps its own edges", letter, {a4, letter, legal}, "Legal", legal.name(), legalEdges},
         {"no paper of its own: the system's", QPageSize(), {big, a4, letter}, nullptr, letter.name(), wide},
+        {"a paper it does not list keeps the edges given for it", QPageSize(QPageSize::A5), {a4, letter, legal}, nullptr,
+         QPageSize(QPageSize::A5).name(), wide},
     };
     const QByteArray before = qgetenv("PAPERSIZE");
     qputenv("PAPERSIZE", "letter");

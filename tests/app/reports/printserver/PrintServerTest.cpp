@@ -7,12 +7,14 @@
 #include "app/reports/Reports.h"
 #include "app/reports/frmPrint.h"
 #include "app/reports/frmPrintDialog.h"
+#include "app/reports/frmPrinterSetup.h"
 #include "controls/Number.h"
 #include "platform/CupsApi.h"
 #include "platform/Printers.h"
 #include "platform/SettingsStore.h"
 #include "platform/StopSignals.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -725,7 +727,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     const QString lp = QStandardPaths::findExecutable("lp");
-    if (lp.isEmpty())
+    const QString lpstat = QStandardPaths::findExecutable("lpstat");
+    if (lp.isEmpty() || lpstat.isEmpty())
         GTEST_SKIP() << "lp is not installed (Debian package cups-client)";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath(".cups"));
@@ -750,6 +753,9 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         Holds holds; // what the server holds for the job, beside copies 1
         QPageSize::PageSizeId paper;
         QMarginsF edges; // points the ink keeps from the paper's edges
+        // A paper chosen in the set-up dialog of the Print dialog: the job's only paper, where lp
+        // would send the saved one beside it (which a PPD queue prints on).
+        QString chosen;
     } rows[] = {
         {"instance over queue",
          {"Dest Q copies=3 sides=one-sided", "Dest Q/two copies=2 sides=two-sided-long-edge"}, {}, "Q/two",
@@ -768,6 +774,16 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // Legal is in the printer's media database only, with its own edges.
         {"the printer's own edges of a paper not its default", {"Dest Wide media=Legal"}, {}, "Wide", {{"media", "Legal"}},
          QPageSize::Legal, QMarginsF(72, 72, 36, 90)},
+        // libcups gives a paper the printer does not list the edges of what it takes as default.
+        {"a paper the printer does not list", {"Dest Wide media=A5"}, {}, "Wide", {{"media", "A5"}}, QPageSize::A5,
+         QMarginsF(54, 54, 54, 54)},
+        {"a saved page size over a saved media", {"Dest Q media=Legal PageSize=A4"}, {}, "Q",
+         {{"media", "Legal"}, {"PageSize", "A4"}}, QPageSize::A4},
+        {"a queue and an instance named in other letter case", {"Dest Q/Two copies=2 sides=two-sided-long-edge"}, {}, "q/tWO",
+         {{"copies", "2"}, {"sides", "two-sided-long-edge"}}, QPageSize::Letter},
+        {"a queue named in other letter case", {"Dest Q copies=3"}, {}, "q", {{"copies", "3"}}, QPageSize::Letter},
+        {"a paper chosen over a saved page size", {"Dest Q PageSize=A4"}, {}, "Q", {{"media", "Letter"}}, QPageSize::Letter, {},
+         QPageSize(QPageSize::Letter).name()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -775,7 +791,21 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         ASSERT_TRUE(WriteLines(home.filePath(".cups/lpoptions"), row.user));
         QFile::remove(pdf);
         qint64 took = 0;
-        ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
+        if (row.chosen.isEmpty()) {
+            ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
+        } else {
+            platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
+            testing_doubles::WhenModal<frmPrintDialog>([&row](frmPrintDialog* dialog) {
+                testing_doubles::WhenModal<frmPrinterSetup>([&row](frmPrinterSetup* setup) {
+                    setup->cmbPaper->setCurrentText(row.chosen);
+                    setup->cmdOK->click();
+                });
+                dialog->cmdSetup->click();
+                dialog->cmdOK->click();
+            });
+            ShowPages();
+            ASSERT_TRUE(reports::PrintSetup(state, false)) << doubles.status.text.toStdString();
+        }
         const QString queue = row.printer.section('/', 0, 0);
         Holds program = LastJobHolds(cupsd, queue);
         // lp with the same document.
@@ -784,7 +814,34 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         ASSERT_TRUE(sent.waitForFinished(kDeadlineMs) && sent.exitCode() == 0) << sent.readAllStandardError().toStdString();
         Holds reference = LastJobHolds(cupsd, queue);
         ASSERT_NE(program.take("job"), reference.take("job"));
-        EXPECT_EQ(program, reference);
+        if (row.chosen.isEmpty())
+            EXPECT_EQ(program, reference);
+        // The printers are those lpstat lists, the instances saved included; the set-up dialog
+        // offers them and the printer printed on, when it is not the default.
+        env.Set("PRINTER", QString());
+        QProcess listing;
+        listing.start(lpstat, {"-e"});
+        ASSERT_TRUE(listing.waitForFinished(kDeadlineMs) && listing.exitCode() == 0);
+        QStringList listed = QString::fromUtf8(listing.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QStringList names, offered;
+        QString byDefault;
+        printers.List(names, byDefault);
+        listed.sort();
+        names.sort();
+        EXPECT_EQ(names, listed);
+        testing_doubles::WhenModal<frmPrinterSetup>([&offered](frmPrinterSetup* setup) {
+            for (int i = 0; i < setup->cmbPrinter->count(); ++i)
+                offered << setup->cmbPrinter->itemText(i);
+            setup->cmdCancel->click();
+        });
+        frmPrint form(state);
+        form.SetDevice(row.printer);
+        form.ShowPrinterSetup();
+        if (!names.contains(row.printer, Qt::CaseInsensitive))
+            names << row.printer;
+        names.sort();
+        offered.sort();
+        EXPECT_EQ(offered, names);
         Holds holds = row.holds;
         if (!holds.contains("copies"))
             holds.insert("copies", "1");
@@ -793,12 +850,13 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         const PdfLayout layout = PdfWords(pdf);
         if (layout.pages.isEmpty())
             GTEST_SKIP() << "pdftotext is not installed";
-        const QSizeF size = QPageSize(row.paper).size(QPageSize::Point);
+        // The paper as it is (Qt gives points whole), within a twip, the unit of the layout.
+        const QSizeF size = QPageSize(row.paper).size(QPageSize::Millimeter) * 72 / 25.4;
         for (const QSizeF& page : layout.pages) {
             EXPECT_NEAR(page.width(), size.width(), 1);
             EXPECT_NEAR(page.height(), size.height(), 1);
         }
-        const QRectF printable = QRectF(QPointF(), size).marginsRemoved(row.edges);
+        const QRectF printable = QRectF(QPointF(), size).marginsRemoved(row.edges).adjusted(-0.05, -0.05, 0.05, 0.05);
         for (const PdfWord& word : layout.words)
             EXPECT_TRUE(printable.contains(word.box)) << "page " << word.page << ": " << word.text.toStdString();
     }
@@ -919,6 +977,8 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         {"copies chosen over the instance's", 0, P::Never, P::Silence, "Q/inst", 4, true, {"File printed on Q/inst"}, 4},
         {"one copy over the instance's saved two", 0, P::Never, P::Silence, "Q/inst", 1, true, {"File printed on Q/inst"}, 1,
          false, false, -1, -1, 0, kDivisor, {}, 2},
+        {.what = "the copies box follows the printer chosen in Setup", .copies = 1, .printed = true,
+         .says = {"File printed on Q/inst"}, .jobCopies = 2, .shown = 1, .chosen = "Q/inst"},
         {"a queue that refuses the document", 0, P::Never, P::Silence, "Q", 0, false,
          {"printer 'Q': ", "Request Entity Too Large"}, 0, false, true},
         // A job made whose answer never came is looked up and cancelled, or said to stay.
@@ -999,7 +1059,15 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
             testing_doubles::WhenModal<frmPrintDialog>([&row](frmPrintDialog* dialog) {
                 if (row.shown)
                     EXPECT_EQ(dialog->numCopies->Value(), row.shown);
-                dialog->numCopies->SetValue(row.copies);
+                if (row.chosen.isEmpty()) {
+                    dialog->numCopies->SetValue(row.copies);
+                } else {
+                    testing_doubles::WhenModal<frmPrinterSetup>([&row](frmPrinterSetup* setup) {
+                        setup->cmbPrinter->setCurrentText(row.chosen);
+                        setup->cmdOK->click();
+                    });
+                    dialog->cmdSetup->click();
+                }
                 QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
             });
             const int paintsBefore = window.paints;
