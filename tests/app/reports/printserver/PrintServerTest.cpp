@@ -979,6 +979,8 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
          false, false, -1, -1, 0, kDivisor, {}, 2},
         {.what = "the copies box follows the printer chosen in Setup", .copies = 1, .printed = true,
          .says = {"File printed on Q/inst"}, .jobCopies = 2, .shown = 1, .chosen = "Q/inst"},
+        {.what = "a stored instance named in other letter case", .printer = "q/INST", .copies = 2, .printed = true,
+         .says = {"File printed on Q/inst"}, .jobCopies = 2, .shown = 2},
         {"a queue that refuses the document", 0, P::Never, P::Silence, "Q", 0, false,
          {"printer 'Q': ", "Request Entity Too Large"}, 0, false, true},
         // A job made whose answer never came is looked up and cancelled, or said to stay.
@@ -1053,7 +1055,8 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (row.copies > 0) {
             // Through the Print dialog, from the window on show.
             window.show();
-            env.Set("PRINTER", row.printer);
+            // The stored printer is the row's, the default the queue itself.
+            env.Set("PRINTER", "Q");
             platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
             ShowPages();
             testing_doubles::WhenModal<frmPrintDialog>([&row](frmPrintDialog* dialog) {
