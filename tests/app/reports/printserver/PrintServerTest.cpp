@@ -96,9 +96,9 @@ private:
 // the job's creation, to the whole document and to the job's first read-back (the server has
 // the request whole). Hold drops only the answers on the connection of the point; Resume ends a
 // silence. At CreateLate the job's creation request alone is held delayMs, all but its head
-// (never to come while the proxy goes), and every answer passes at once. The server never learns that a connection
-// ended after the point, as a server that died would not. The proxy notes every request it
-// passed to the server after its point.
+// (never to come while the proxy goes), and every answer passes at once. The server never
+// learns that a connection ended after the point, as a server that died would not. The proxy
+// notes every request it passed to the server after its point.
 class SilencingProxy : public QThread {
 public:
     enum Point {
