@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <ctime>
 #include <iterator>
 #include <thread>
@@ -25,6 +26,19 @@ namespace {
 
 // A socket path no server can ever listen on.
 constexpr const char* kNoServer = "/dev/null/no-print-server";
+
+// Whether two printer or instance names are one for the server and libcups: the letters A to Z
+// in either case, every other character as it stands.
+bool SameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
 
 // The queue's own attributes; nullptr when the server does not know it or did not answer.
 ipp_t* Attributes(Connection& http, const QString& printer, CupsAnswer& answer)
@@ -130,11 +144,16 @@ public:
         ippDelete(response);
         const QList<LpoptionsLine> local = ReadLpoptions();
         QString byDefault;
+        // An instance is listed under its queue's name as the server gives it.
         for (const QString& queue : queues) {
             answer.names << queue;
-            for (const LpoptionsLine& line : local)
-                if (!line.instance.isEmpty() && QString::fromUtf8(line.name) == queue && !answer.names.contains(line.Destination()))
-                    answer.names << line.Destination();
+            for (const LpoptionsLine& line : local) {
+                const QString instance = queue + QLatin1Char('/') + QString::fromUtf8(line.instance);
+                if (!line.instance.isEmpty() && SameName(QString::fromUtf8(line.name), queue)
+                    && std::none_of(answer.names.cbegin(), answer.names.cend(),
+                                    [&instance](const QString& name) { return SameName(name, instance); }))
+                    answer.names << instance;
+            }
         }
         for (const LpoptionsLine& line : local)
             if (line.byDefault)
@@ -151,12 +170,16 @@ public:
             else if (!server || ippGetStatusCode(server) != IPP_STATUS_ERROR_NOT_FOUND)
                 Refused(server, answer, watch, http.get());
             ippDelete(server);
-        } else if (!answer.names.contains(answer.name)) {
-            // A default the user named that the server does not know is said, never replaced.
-            if (Lists(queues, answer.name))
-                answer.names << answer.name;
-            else
+        } else {
+            // A default the user named is taken as the server finds it, or said, never replaced.
+            const QString listed = Listed(answer.names, answer.name);
+            if (listed.isEmpty()) {
                 answer.status = CupsAnswer::Unknown;
+            } else {
+                answer.name = listed;
+                if (!answer.names.contains(listed))
+                    answer.names << listed;
+            }
         }
         return answer;
     }
@@ -292,13 +315,22 @@ public:
 
 CupsApi::~CupsApi() = default;
 
-bool CupsApi::Lists(const QStringList& listed, const QString& printer)
+QString CupsApi::Listed(const QStringList& listed, const QString& printer)
 {
     if (listed.contains(printer))
-        return true;
+        return printer;
+    for (const QString& name : listed)
+        if (SameName(name, printer))
+            return name;
     // lp splits at the last "/"; a queue's name holds none.
-    const QString queue = printer.section(QLatin1Char('/'), 0, -2);
-    return !queue.isEmpty() && !queue.contains(QLatin1Char('/')) && listed.contains(queue);
+    const qsizetype slash = printer.lastIndexOf(QLatin1Char('/'));
+    const QString queue = printer.left(qMax<qsizetype>(0, slash));
+    if (queue.isEmpty() || queue.contains(QLatin1Char('/')))
+        return QString();
+    for (const QString& name : listed)
+        if (!name.contains(QLatin1Char('/')) && SameName(name, queue))
+            return name + printer.mid(slash);
+    return QString();
 }
 
 std::shared_ptr<CupsApi> CupsApi::System() { return std::make_shared<LibCups>(); }

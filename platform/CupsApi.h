@@ -89,14 +89,19 @@ public:
     // Hands a PDF file to the queue as one job, with options (name, value pairs) before the
     // ones saved for the printer or instance (saved: the queue question's answer). Found when
     // the server acknowledged the whole document and holds the job past its incoming state, or,
-    // after a doubt, when the job read back has completed. Any doubt cancels the job; a job whose creation went unanswered is
-    // looked up and cancelled; where none was found, the reason says it may stay.
+    // after a doubt, when the job read back has completed. Any doubt cancels the job; a job whose
+    // creation went unanswered is looked up and cancelled where only one job can be it; else the
+    // reason says it may stay.
     virtual CupsAnswer Print(PrintWatch& watch, const QString& printer, const QString& pdfFile, const QString& title,
                              const QStringList& options, const QStringList& saved) = 0;
 
     // Whether printer is one of the destinations listed, or an instance of a listed queue: any
     // instance of a known queue is that queue with its saved options, as lp takes it.
-    static bool Lists(const QStringList& listed, const QString& printer);
+    static bool Lists(const QStringList& listed, const QString& printer) { return !Listed(listed, printer).isEmpty(); }
+    // The printer as the destinations listed name it, found as the server and libcups find it
+    // (letter case aside); an instance no line names keeps its own name after its queue's. Empty
+    // when it is none of them.
+    static QString Listed(const QStringList& listed, const QString& printer);
 
     // The paper the system's print filters take when nothing names one: PAPERSIZE, the file
     // PAPERCONF names or /etc/papersize, else A4.

@@ -9,7 +9,11 @@ namespace {
 
 struct Job {
     int id = 0, created = 0;
+    int documents = -1; // -1: not said
+    bool incoming = false;
     QString name, user;
+    // Still waiting for its first document: it may be the one this print never got to send.
+    bool Empty() const { return incoming && documents == 0; }
 };
 
 // The user's unfinished jobs on the queue; false when the server would not list them.
@@ -19,7 +23,8 @@ bool Unfinished(Connection& http, const JobLookUp& lookUp, QList<Job>& found)
     AddIdentity(request, lookUp.uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-    static const char* const wanted[] = {"job-id", "job-name", "time-at-creation", "job-originating-user-name"};
+    static const char* const wanted[] = {"job-id", "job-name", "time-at-creation", "job-originating-user-name",
+                                         "job-state-reasons", "number-of-documents"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     ipp_t* jobs = http.Ask(request, lookUp.resource.constData());
@@ -48,6 +53,11 @@ bool Unfinished(Connection& http, const JobLookUp& lookUp, QList<Job>& found)
             now.name = Text(ippGetString(a, 0, nullptr));
         else if (name == "job-originating-user-name")
             now.user = Text(ippGetString(a, 0, nullptr));
+        else if (name == "number-of-documents")
+            now.documents = ippGetInteger(a, 0);
+        else if (name == "job-state-reasons")
+            for (int i = 0; i < ippGetCount(a); ++i)
+                now.incoming = now.incoming || qstrcmp(ippGetString(a, i, nullptr), "job-incoming") == 0;
     }
     ippDelete(jobs);
     return true;
@@ -78,18 +88,17 @@ bool CancelUnanswered(const PrintWatch& given, const JobLookUp& lookUp)
     QList<Job> found;
     if (!http || !Unfinished(http, lookUp, found))
         return false;
-    bool cancelled = false;
-    for (const Job& job : std::as_const(found)) {
-        if (!OfThisPrint(job, lookUp) || job.created < lookUp.since || lookUp.before.contains(job.id))
-            continue;
-        ipp_t* cancel = http.Ask(JobRequest(IPP_OP_CANCEL_JOB, lookUp.uri, job.id), lookUp.resource.constData());
-        if (!Succeeded(cancel)) {
-            ippDelete(cancel);
-            return false;
-        }
-        ippDelete(cancel);
-        cancelled = true;
-    }
+    // Only a job that can be nobody else's is cancelled: another print of the same name may have
+    // made one meanwhile, and a job that holds a document is never this one.
+    QList<int> own;
+    for (const Job& job : std::as_const(found))
+        if (OfThisPrint(job, lookUp) && job.created >= lookUp.since && !lookUp.before.contains(job.id) && job.Empty())
+            own << job.id;
+    if (own.size() != 1)
+        return false;
+    ipp_t* cancel = http.Ask(JobRequest(IPP_OP_CANCEL_JOB, lookUp.uri, own.first()), lookUp.resource.constData());
+    const bool cancelled = Succeeded(cancel);
+    ippDelete(cancel);
     return cancelled;
 }
 

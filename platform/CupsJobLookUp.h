@@ -1,6 +1,6 @@
 #pragma once
-// A job the server may have made although the answer to its creation never came: looked up by
-// the user's unfinished jobs of the print's name, and cancelled.
+// A job the server may have made although the answer to its creation never came: looked up among
+// the user's unfinished jobs of the print's name, and cancelled when it can only be this one.
 #include "platform/CupsConnection.h"
 
 #include <QList>
@@ -20,8 +20,9 @@ struct JobLookUp {
 void NoteUnfinished(Connection& http, JobLookUp& lookUp);
 
 // After a job-creation request went out without its answer: the user's unfinished jobs of this
-// name made since, on a fresh bounded connection that a stop does not cut short. True only when
-// such a job was found and cancelled; otherwise the server may still make it, or keep it, empty.
+// name made since that still wait for their document, on a fresh bounded connection that a stop
+// does not cut short. True only when exactly one such job was found and cancelled; otherwise the
+// server may still make it, or keep it, empty.
 bool CancelUnanswered(const PrintWatch& given, const JobLookUp& lookUp);
 
 } // namespace platform::cupsdetail

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -162,7 +163,8 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
     if (!quick && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QEventLoop loop;
         QPointer<PrintProgress> box;
-        InputGate gate(watch, box);
+        std::optional<InputGate> gate;
+        gate.emplace(watch, box);
         const QMetaObject::Connection stopped =
             QObject::connect(&StopSignals::Instance(), &StopSignals::Stop, &loop, [&](int caught) {
                 signal = caught;
@@ -199,6 +201,9 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
         if (!done)
             loop.exec();
         QObject::disconnect(stopped);
+        // The gate goes first: the box's destructor still sends events, which the gate would
+        // read through a box that is no longer one.
+        gate.reset();
         delete box;
     }
     worker.join();

@@ -149,22 +149,23 @@ bool ReportPrinter::StartDoc()
     m_error = m_startFails ? 1 : 0;
     if (m_error)
         return false;
-    // A paper whose printable area is narrower than the report gets the report as on a larger
-    // page, scaled down to the paper: the tables end at the printable edge, and the left margin
-    // (never less than the unprintable edge) shrinks with them.
+    // A paper whose printable area is narrower than the report gets the whole page, the left
+    // margin (never less than the unprintable edge), the tables and the right margin, as on a
+    // larger page scaled down by one factor into the printable area: the tables end where the
+    // rules end, a scaled right margin before the printable edge.
     m_fit = 1;
     const double printableRight = m_page.width() - m_unprintable.right();
-    if (ReportWidth > 0 && printableRight > m_unprintable.left()) {
-        m_fit = qMin(printableRight / (MarginLeft + ReportWidth), (printableRight - m_unprintable.left()) / ReportWidth);
-        m_fit = qMin(1.0, m_fit);
-    }
+    const bool narrow = ReportWidth > 0 && qMax(MarginLeft, m_unprintable.left()) + ReportWidth > printableRight;
+    if (narrow && printableRight > m_unprintable.left())
+        m_fit = qMin(printableRight / (MarginLeft + ReportWidth + MarginRight),
+                     (printableRight - m_unprintable.left()) / (ReportWidth + MarginRight));
     const QMarginsF unprintable = m_unprintable / m_fit;
     // The header line sits above the top margin and the footer line below the bottom one.
     const double lineRoom = LineHeight(HeaderFontSize, HeaderBold) + 60;
     MarginTop = qMax(MarginTop, unprintable.top() + lineRoom);
     MarginBottom = qMax(MarginBottom, unprintable.bottom() + lineRoom);
     MarginLeft = qMax(MarginLeft, unprintable.left());
-    MarginRight = qMax(MarginRight, unprintable.right());
+    MarginRight = m_fit < 1 ? PageWidth() - MarginLeft - ReportWidth : qMax(MarginRight, unprintable.right());
     m_open = true;
     BeginPage();
     return true;

@@ -303,8 +303,10 @@ bool frmPrint::SetDevice(const QString& chosen)
         return true;
     }
     ListPrinters();
-    if (!name.isEmpty() && (platform::CupsApi::Lists(m_names, name) || m_server.answer == platform::PrintCheck::CannotAsk)) {
-        m_device = name;
+    // Taken as the server names it: "q1/inst" is the queue Q1's instance Inst.
+    const QString listed = platform::CupsApi::Listed(m_names, name);
+    if (!name.isEmpty() && (!listed.isEmpty() || m_server.answer == platform::PrintCheck::CannotAsk)) {
+        m_device = listed.isEmpty() ? name : listed;
         return true;
     }
     const QString fallback = m_server.answer == platform::PrintCheck::Yes ? m_namedDefault : QString();

@@ -48,9 +48,10 @@ public:
     ReportPrinter& Report() { return m_report; }
     bool ReportBuilt() const { return m_built; }
     QString Device() const { return m_device; }
-    // Selects a printer by name; false when the print server answered and does not know it, and
-    // then the default printer (or none) is selected instead. A server that does not answer
-    // refuses nothing: the name stays selected.
+    // Selects a printer by name, as the print server spells it (the name is found in any letter
+    // case); false when the server answered and does not know it, and then the default printer
+    // (or none) is selected instead. A server that does not answer refuses nothing: the name
+    // stays selected.
     bool SetDevice(const QString& name);
     // The printer set-up dialog; true when the user accepted it.
     bool ShowPrinterSetup();

@@ -203,6 +203,8 @@ TEST_F(FrmPrintTest, DialogSelectsTheStoredPrinter)
         {{"PDF", "Laser"}, "Gone", "PDF", "PDF", true},
         // Any instance of a known queue is that queue, as lp takes it.
         {{"PDF", "Laser"}, "Laser/none", "Laser/none", "Laser/none", false},
+        // In any letter case, as the print server finds it.
+        {{"PDF", "Laser"}, "lASER/None", "Laser/None", "lASER/None", false},
         {{}, "Gone", "No printer found!", "", true},
         {{}, nullptr, "No printer found!", "<missing>", false},
     };
@@ -350,6 +352,8 @@ TEST_F(FrmPrintTest, SetupDialogOpensOnThePrintsPaperWithItsOwnEdges)
     } rows[] = {
         {"another paper keeps its own edges", letter, {a4, letter, legal}, "Legal", legal.name(), legalEdges},
         {"no paper of its own: the system's", QPageSize(), {big, a4, letter}, nullptr, letter.name(), wide},
+        {"a paper it does not list keeps the edges given for it", QPageSize(QPageSize::A5), {a4, letter, legal}, nullptr,
+         QPageSize(QPageSize::A5).name(), wide},
     };
     const QByteArray before = qgetenv("PAPERSIZE");
     qputenv("PAPERSIZE", "letter");
@@ -1223,7 +1227,8 @@ TEST_F(FrmPrintTest, PrintOutcomeByPrinterState)
 
 // The report is laid out for the paper of the printer it goes to: every page has that size, and
 // no text lies beyond the printable area, the footer's page number included; a paper narrower
-// than the report gets it scaled down, every word of A4's still there.
+// than the report gets the whole page scaled down, margins and all, every word of A4's still
+// there and the tables ending where the rules end.
 TEST_F(FrmPrintTest, FullReportStaysInsideThePrintableAreaOfEachPaper)
 {
     struct Case {
@@ -1237,6 +1242,7 @@ TEST_F(FrmPrintTest, FullReportStaysInsideThePrintableAreaOfEachPaper)
         {"Legal", QPageSize::Legal, {18, 18, 18, 18}},
         {"A5", QPageSize::A5, {}},
         {"A5, wide unprintable edges", QPageSize::A5, {30, 20, 30, 20}},
+        {"A5, an edge on the right only", QPageSize::A5, {0, 0, 30, 0}},
         {"Executive", QPageSize::Executive, {12, 12, 12, 12}},
         {"Envelope DL", QPageSize::EnvelopeDL, {12, 12, 12, 12}},
     };
@@ -1270,8 +1276,14 @@ TEST_F(FrmPrintTest, FullReportStaysInsideThePrintableAreaOfEachPaper)
         const QRectF printable = QRectF(QPointF(), size).marginsRemoved(c.unprintable);
         QVector<int> pageNumbers;
         QSet<QString> seen;
+        // The footer's page number ends where the rules end; no table runs on beyond them.
+        QMap<int, double> rulesEnd;
+        for (int i = 1; i < layout.words.size(); ++i)
+            if (layout.words[i - 1].text == "Page")
+                rulesEnd[layout.words[i].page] = layout.words[i].box.right();
         for (const PdfWord& w : layout.words) {
             EXPECT_TRUE(printable.contains(w.box)) << c.name << " page " << w.page << ": " << w.text.toStdString();
+            EXPECT_LE(w.box.right(), rulesEnd.value(w.page) + 0.5) << c.name << " page " << w.page << ": " << w.text.toStdString();
             if (w.text.contains("word"))
                 seen.insert(w.text);
             if (w.text == "Page")

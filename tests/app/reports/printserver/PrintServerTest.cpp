@@ -95,10 +95,10 @@ private:
 // bytes (the server has all but them, so it never gives the last answer), and the answers to
 // the job's creation, to the whole document and to the job's first read-back (the server has
 // the request whole). Hold drops only the answers on the connection of the point; Resume ends a
-// silence. At CreateLate the job's creation request alone is held delayMs (never to come while
-// the proxy goes), and every answer passes at once. The server never learns that a connection
-// ended after the point, as a server that died would not. The proxy notes every request it
-// passed to the server after its point.
+// silence. At CreateLate the job's creation request alone is held delayMs, all but its head
+// (never to come while the proxy goes), and every answer passes at once. The server never
+// learns that a connection ended after the point, as a server that died would not. The proxy
+// notes every request it passed to the server after its point.
 class SilencingProxy : public QThread {
 public:
     enum Point {
@@ -172,8 +172,13 @@ protected:
                             up->abort();
                             return;
                         }
+                        // At CreateLate a request's body waits until its operation is known: the
+                        // server would wait for the rest of a request it has a part of, and take
+                        // no other meanwhile.
+                        const bool hold = stream->late
+                                          || (m_point == CreateLate && stream->state != Stream::Head && stream->op < 0);
                         if (!pass.isEmpty() && !m_silent && !m_stopped)
-                            stream->late ? void(stream->pending += pass) : void(up->write(pass));
+                            hold ? void(stream->pending += pass) : void(up->write(std::exchange(stream->pending, {}) + pass));
                         if (std::exchange(stream->passed, false)) {
                             up->flush();
                             Trigger(stream.get());
@@ -592,6 +597,10 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
         // The instance's own options go with its job.
         {"Q/inst", "Q", true, "File printed on Q/inst", 2},
         {"Gone", "Q", false, notPrinted + "the print server does not know the printer \"Gone\"."},
+        // Found as the server finds them, its letters A to Z in any case; lp splits at the last "/".
+        {"q/INST", "Q", true, "File printed on Q/inst", 2},
+        {buero.toUpper(), buero, false, notPrinted + "the print server does not know the printer \"B\u00dcRO\"."},
+        {"Q/a/b", "Q", false, notPrinted + "the print server does not know the printer \"Q/a/b\"."},
         {"NoSuchQueue", "Q", false, notPrinted + "the print server does not know the printer \"NoSuchQueue\"."},
     };
     for (const Row& row : rows) {
@@ -718,7 +727,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     const QString lp = QStandardPaths::findExecutable("lp");
-    if (lp.isEmpty())
+    const QString lpstat = QStandardPaths::findExecutable("lpstat");
+    if (lp.isEmpty() || lpstat.isEmpty())
         GTEST_SKIP() << "lp is not installed (Debian package cups-client)";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath(".cups"));
@@ -744,6 +754,9 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         QPageSize::PageSizeId paper;
         QMarginsF edges; // points the ink keeps from the paper's edges
         bool chosen = false; // the paper is chosen in the printer set-up, and printed on twice
+        // A paper chosen in the set-up dialog of the Print dialog: the job's only paper, where lp
+        // would send the saved one beside it (which a PPD queue prints on).
+        QString dialogPaper;
     } rows[] = {
         {"instance over queue",
          {"Dest Q copies=3 sides=one-sided", "Dest Q/two copies=2 sides=two-sided-long-edge"}, {}, "Q/two",
@@ -762,6 +775,16 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // Legal is in the printer's media database only, with its own edges.
         {"the printer's own edges of a paper not its default", {"Dest Wide media=Legal"}, {}, "Wide", {{"media", "Legal"}},
          QPageSize::Legal, QMarginsF(72, 72, 36, 90)},
+        // libcups gives a paper the printer does not list the edges of what it takes as default.
+        {"a paper the printer does not list", {"Dest Wide media=A5"}, {}, "Wide", {{"media", "A5"}}, QPageSize::A5,
+         QMarginsF(54, 54, 54, 54)},
+        {"a saved page size over a saved media", {"Dest Q media=Legal PageSize=A4"}, {}, "Q",
+         {{"media", "Legal"}, {"PageSize", "A4"}}, QPageSize::A4},
+        {"a queue and an instance named in other letter case", {"Dest Q/Two copies=2 sides=two-sided-long-edge"}, {}, "q/tWO",
+         {{"copies", "2"}, {"sides", "two-sided-long-edge"}}, QPageSize::Letter},
+        {"a queue named in other letter case", {"Dest Q copies=3"}, {}, "q", {{"copies", "3"}}, QPageSize::Letter},
+        {"a paper chosen over a saved page size", {"Dest Q PageSize=A4"}, {}, "Q", {{"media", "Letter"}}, QPageSize::Letter, {},
+         false, QPageSize(QPageSize::Letter).name()},
         // The paper chosen lasts: the next print of the run, without the set-up, takes it too.
         {"a paper chosen in the set-up", {}, {}, "Q", {{"media", "A4"}}, QPageSize::A4, {}, true},
     };
@@ -782,7 +805,21 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         }
         QFile::remove(pdf);
         qint64 took = 0;
-        ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
+        if (row.dialogPaper.isEmpty()) {
+            ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
+        } else {
+            platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
+            testing_doubles::WhenModal<frmPrintDialog>([&row](frmPrintDialog* dialog) {
+                testing_doubles::WhenModal<frmPrinterSetup>([&row](frmPrinterSetup* setup) {
+                    setup->cmbPaper->setCurrentText(row.dialogPaper);
+                    setup->cmdOK->click();
+                });
+                dialog->cmdSetup->click();
+                dialog->cmdOK->click();
+            });
+            ShowPages();
+            ASSERT_TRUE(reports::PrintSetup(state, false)) << doubles.status.text.toStdString();
+        }
         const QString queue = row.printer.section('/', 0, 0);
         Holds program = LastJobHolds(cupsd, queue);
         if (row.chosen) {
@@ -797,7 +834,34 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         ASSERT_TRUE(sent.waitForFinished(kDeadlineMs) && sent.exitCode() == 0) << sent.readAllStandardError().toStdString();
         Holds reference = LastJobHolds(cupsd, queue);
         ASSERT_NE(program.take("job"), reference.take("job"));
-        EXPECT_EQ(program, reference);
+        if (row.dialogPaper.isEmpty())
+            EXPECT_EQ(program, reference);
+        // The printers are those lpstat lists, the instances saved included; the set-up dialog
+        // offers them and the printer printed on, when it is not the default.
+        env.Set("PRINTER", QString());
+        QProcess listing;
+        listing.start(lpstat, {"-e"});
+        ASSERT_TRUE(listing.waitForFinished(kDeadlineMs) && listing.exitCode() == 0);
+        QStringList listed = QString::fromUtf8(listing.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QStringList names, offered;
+        QString byDefault;
+        printers.List(names, byDefault);
+        listed.sort();
+        names.sort();
+        EXPECT_EQ(names, listed);
+        testing_doubles::WhenModal<frmPrinterSetup>([&offered](frmPrinterSetup* setup) {
+            for (int i = 0; i < setup->cmbPrinter->count(); ++i)
+                offered << setup->cmbPrinter->itemText(i);
+            setup->cmdCancel->click();
+        });
+        frmPrint form(state);
+        form.SetDevice(row.printer);
+        form.ShowPrinterSetup();
+        if (!names.contains(row.printer, Qt::CaseInsensitive))
+            names << row.printer;
+        names.sort();
+        offered.sort();
+        EXPECT_EQ(offered, names);
         Holds holds = row.holds;
         if (!holds.contains("copies"))
             holds.insert("copies", "1");
@@ -806,12 +870,13 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         const PdfLayout layout = PdfWords(pdf);
         if (layout.pages.isEmpty())
             GTEST_SKIP() << "pdftotext is not installed";
-        const QSizeF size = QPageSize(row.paper).size(QPageSize::Point);
+        // The paper as it is (Qt gives points whole), within a twip, the unit of the layout.
+        const QSizeF size = QPageSize(row.paper).size(QPageSize::Millimeter) * 72 / 25.4;
         for (const QSizeF& page : layout.pages) {
             EXPECT_NEAR(page.width(), size.width(), 1);
             EXPECT_NEAR(page.height(), size.height(), 1);
         }
-        const QRectF printable = QRectF(QPointF(), size).marginsRemoved(row.edges);
+        const QRectF printable = QRectF(QPointF(), size).marginsRemoved(row.edges).adjusted(-0.05, -0.05, 0.05, 0.05);
         for (const PdfWord& word : layout.words)
             EXPECT_TRUE(printable.contains(word.box)) << "page " << word.page << ": " << word.text.toStdString();
     }
@@ -819,6 +884,22 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
 
 
 namespace {
+
+// A job of another print on the queue Q: empty, or holding its whole document and kept there as
+// a busy printer keeps it.
+int OtherJob(http_t* http, const QString& title, bool whole)
+{
+    cups_option_t* held = nullptr;
+    const int count = whole ? cupsAddOption("job-hold-until", "indefinite", 0, &held) : 0;
+    const int job = cupsCreateJob(http, "Q", title.toUtf8().constData(), count, held);
+    cupsFreeOptions(count, held);
+    static const char document[] = "%PDF-1.4\n%%EOF\n";
+    if (job > 0 && whole && cupsStartDocument(http, "Q", job, "report.pdf", CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
+        cupsWriteRequestData(http, document, sizeof document - 1);
+        cupsFinishDocument(http, "Q");
+    }
+    return job;
+}
 
 // A window that asks to be painted every few milliseconds and counts its paints.
 class PaintCounter : public QWidget {
@@ -870,6 +951,10 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     const QString silent = "did not answer within 5 seconds";
     const QString left = "an empty job may stay in the queue";
     const QString mayHave = "so it may have printed";
+    const QString title = SetupReport::AppTitle + " Setup";
+    // A server that refuses to cancel any job.
+    const QString noCancel = "<Policy nocancel>\n<Limit Cancel-Job>\nRequire user nobody\n</Limit>\n<Limit All>\n"
+                             "Order allow,deny\nAllow all\n</Limit>\n</Policy>\nDefaultPolicy nocancel\n";
     struct Row {
         const char* what;
         int delay = 0; // each answer late by so many seconds
@@ -888,6 +973,9 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         int divisor = kDivisor; // the program's clock; slower where the server must finish the job first
         QString other;          // a job of this name the user makes while the job's creation waits
         int shown = 0;          // the copies the Print dialog starts at, where it says
+        bool otherWhole = false; // the other job holds its document, kept in the queue as a busy printer keeps it
+        QString server;          // the configuration of a server of the row's own
+        QString chosen;          // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
     } rows[] = {
         {"answers at once", 0, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
         {"each answer a second late", 1, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
@@ -909,6 +997,10 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         {"copies chosen over the instance's", 0, P::Never, P::Silence, "Q/inst", 4, true, {"File printed on Q/inst"}, 4},
         {"one copy over the instance's saved two", 0, P::Never, P::Silence, "Q/inst", 1, true, {"File printed on Q/inst"}, 1,
          false, false, -1, -1, 0, kDivisor, {}, 2},
+        {.what = "the copies box follows the printer chosen in Setup", .copies = 1, .printed = true,
+         .says = {"File printed on Q/inst"}, .jobCopies = 2, .shown = 1, .chosen = "Q/inst"},
+        {.what = "a stored instance named in other letter case", .printer = "q/INST", .copies = 2, .printed = true,
+         .says = {"File printed on Q/inst"}, .jobCopies = 2, .shown = 2},
         {"a queue that refuses the document", 0, P::Never, P::Silence, "Q", 0, false,
          {"printer 'Q': ", "Request Entity Too Large"}, 0, false, true},
         // A job made whose answer never came is looked up and cancelled, or said to stay.
@@ -920,6 +1012,13 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         {"a stop while the job's creation is answered", 0, P::CreateAnswer, P::Hold, "Q", 0, false,
          {"stopped by SIGTERM"}, 0, false, false, 0, 1, 1},
         {"silent after the job's creation", 0, P::CreateAnswer, P::Silence, "Q", 0, false, {silent, left}, 0, false, false, 0, 0},
+        // Only a job that can be this print's own is cancelled; a cancel refused is told.
+        {.what = "a second print's whole job of the same name made meanwhile", .delay = 20, .point = P::CreateLate,
+         .action = P::Hold, .says = {silent, left}, .completes = 0, .cancels = 0, .other = title, .otherWhole = true},
+        {.what = "two empty jobs of the print's name", .point = P::CreateAnswer, .action = P::Hold, .says = {silent, left},
+         .completes = 0, .cancels = 0, .other = title},
+        {.what = "the cancel of the unanswered job refused", .point = P::CreateAnswer, .action = P::Hold,
+         .says = {silent, left}, .completes = 0, .cancels = 0, .server = noCancel},
         // After a doubt, what the server holds is what is said.
         {"the answer to the document lost", 0, P::DocumentAnswer, P::Hold, "Q", 0, true, {"File printed on Q"}, 0, false, false,
          1, 0, 0, 4},
@@ -937,9 +1036,9 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         PrivateCupsd* server = &cupsd;
-        if (row.refuses) {
+        if (row.refuses || !row.server.isEmpty()) {
             small = std::make_unique<PrivateCupsd>();
-            const QString failed = small->Start({{"Q"}}, {}, "MaxRequestSize 20k\n");
+            const QString failed = small->Start({{"Q"}}, {}, row.refuses ? "MaxRequestSize 20k\n" : row.server);
             ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
             server = small.get();
         }
@@ -963,8 +1062,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
             waited.start();
             while ((row.signal || !row.other.isEmpty()) && !over && waited.elapsed() < kDeadlineMs) {
                 if (proxy.Triggered() && !row.other.isEmpty()) {
-                    const QByteArray name = row.other.toUtf8();
-                    server->OnConnection([&](http_t* http) { return cupsCreateJob(http, "Q", name.constData(), 0, nullptr); });
+                    server->OnConnection([&](http_t* http) { return OtherJob(http, row.other, row.otherWhole); });
                     return;
                 }
                 if (proxy.Triggered() && (row.signal == 1 || server->Jobs("Q").completed > before.completed)) {
@@ -977,13 +1075,22 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (row.copies > 0) {
             // Through the Print dialog, from the window on show.
             window.show();
-            env.Set("PRINTER", row.printer);
+            // The stored printer is the row's, the default the queue itself.
+            env.Set("PRINTER", "Q");
             platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
             ShowPages();
             testing_doubles::WhenModal<frmPrintDialog>([&row](frmPrintDialog* dialog) {
                 if (row.shown)
                     EXPECT_EQ(dialog->numCopies->Value(), row.shown);
-                dialog->numCopies->SetValue(row.copies);
+                if (row.chosen.isEmpty()) {
+                    dialog->numCopies->SetValue(row.copies);
+                } else {
+                    testing_doubles::WhenModal<frmPrinterSetup>([&row](frmPrinterSetup* setup) {
+                        setup->cmbPrinter->setCurrentText(row.chosen);
+                        setup->cmdOK->click();
+                    });
+                    dialog->cmdSetup->click();
+                }
                 QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
             });
             const int paintsBefore = window.paints;
@@ -1026,9 +1133,10 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         // A job left waiting is one the program could neither cancel nor ask about, and says so;
         // an empty one is never said to stay beside a document the server had whole.
         const bool leftSaid = doubles.status.text.contains(left);
-        if (after.open > before.open + (row.other.isEmpty() ? 0 : 1))
+        const int others = row.other.isEmpty() ? 0 : 1;
+        if (after.open > before.open + others)
             EXPECT_TRUE(leftSaid || doubles.status.text.contains(mayHave));
-        EXPECT_LE(after.open, before.open + 1);
+        EXPECT_LE(after.open, before.open + others + 1);
         if (leftSaid)
             EXPECT_EQ(after.completed, before.completed);
         if (row.jobCopies)
