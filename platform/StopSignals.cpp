@@ -210,6 +210,8 @@ void StopSignals::NoteLeft(Left what, bool left)
         g_left.fetch_and(~int(what));
 }
 
+int StopSignals::LeftNoted() { return g_left.load(); }
+
 void StopSignals::SetHandlerClock(HandlerClock clock) { g_clock.store(clock ? clock : &MonotonicMs); }
 
 void StopSignals::Redeliver(int signal)

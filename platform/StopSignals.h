@@ -46,6 +46,8 @@ public:
     // a print job from its request on, for the arming it was asked in.
     enum Left { UnitUnlocked = 1, PrintJob = 2 };
     static void NoteLeft(Left what, bool left);
+    // The Left flags noted now.
+    static int LeftNoted();
 
     // Raises a signal caught too late for its arming again, to meet the action it has now.
     static void Redeliver(int signal);

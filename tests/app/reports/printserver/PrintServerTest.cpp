@@ -1106,6 +1106,9 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         over = true;
         signaller.join();
         EXPECT_EQ(printed, row.printed);
+        // Once the job's creation went out, a later signal's line says a print job may stay.
+        const bool created = row.point != P::Connect && row.point != P::Queue;
+        EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJob) != 0, created);
         for (const QString& said : row.says)
             EXPECT_TRUE(doubles.status.text.contains(said)) << doubles.status.text.toStdString();
         // Nothing that could print reaches the server after the give-up: a cancel, and the
