@@ -237,6 +237,13 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
                 if (typed) {
                     dialog->reject(); // still open after its box, or its button would not take it
                 } else if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                    // Typed into the focused box, as a user types: Qt puts the name of a file its
+                    // list selects into the box only while the box has no focus.
+                    if (!edit->hasFocus()) {
+                        dialog->activateWindow();
+                        edit->setFocus();
+                        return;
+                    }
                     typed = true;
                     edit->setText(row.typed);
                     // A name the system opens can be taken by the button as well.
