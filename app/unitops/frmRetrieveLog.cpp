@@ -266,19 +266,28 @@ void frmRetrieveLog::EndSection(const QString& note)
         cut = QStringLiteral("[The answer was cut here: the unit was still sending after %1 minutes.]")
                   .arg(kMaxSectionMs / 60000);
     }
-    // The unit's bytes go in as they came; only the window and the clipboard decode them.
-    m_log += m_answer;
-    if (!cut.isEmpty())
-        m_log += kCrLf + Ansi(cut);
+    AppendAnswer(cut);
     if (m_section < 2) {
         m_log += kCrLf + kCrLf + TitleLines(m_section + 1);
         SendSection(m_section + 1);
         return;
     }
-    const QString completed = QStringLiteral("Receive log completed ");
-    m_log += kCrLf + kCrLf + QByteArray((completed + DateText()).size(), '=') + kCrLf;
-    m_log += Ansi(completed + DateText());
+    AppendLastLine(QStringLiteral("Receive log completed "));
     Finish();
+}
+
+void frmRetrieveLog::AppendAnswer(const QString& cut)
+{
+    // The unit's bytes go in as they came; only the window and the clipboard decode them.
+    m_log += m_answer;
+    if (!cut.isEmpty())
+        m_log += kCrLf + Ansi(cut);
+}
+
+void frmRetrieveLog::AppendLastLine(const QString& words)
+{
+    const QString line = words + DateText();
+    m_log += kCrLf + kCrLf + QByteArray(line.size(), '=') + kCrLf + Ansi(line);
 }
 
 void frmRetrieveLog::EndIncomplete()
@@ -286,11 +295,8 @@ void frmRetrieveLog::EndIncomplete()
     if (m_state != State::Downloading)
         return;
     // What came is kept, and the file says where it ends and that the rest is missing.
-    m_log += m_answer;
-    m_log += kCrLf + Ansi(QStringLiteral("[The answer was cut here: the connection to the Control Unit was lost.]"));
-    const QString incomplete = QStringLiteral("Receive log incomplete ");
-    m_log += kCrLf + kCrLf + QByteArray((incomplete + DateText()).size(), '=') + kCrLf;
-    m_log += Ansi(incomplete + DateText());
+    AppendAnswer(QStringLiteral("[The answer was cut here: the connection to the Control Unit was lost.]"));
+    AppendLastLine(QStringLiteral("Receive log incomplete "));
     m_timTimer->stop();
     StopPort();
     ShowText();

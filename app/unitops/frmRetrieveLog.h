@@ -62,6 +62,9 @@ private:
     void EndSection(const QString& note = QString());
     // The port went away before the unit's answer ended: the log is kept and told as incomplete.
     void EndIncomplete();
+    // The section's answer, and the note where it was cut; the last line under its "=" row.
+    void AppendAnswer(const QString& cut);
+    void AppendLastLine(const QString& words);
     void Finish();
     void StopPort();
     void ShowText();
