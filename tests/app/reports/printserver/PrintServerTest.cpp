@@ -901,6 +901,28 @@ int OtherJob(http_t* http, const QString& title, bool whole)
     return job;
 }
 
+// lp sends a document of this title to the queue Q of the server at socket from its standard
+// input, the last bytes once over is set; what lp said, or why it failed.
+QString LpUntil(const std::atomic<bool>& over, const QString& socket, const QString& title)
+{
+    QProcess lp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CUPS_SERVER", socket);
+    lp.setProcessEnvironment(environment);
+    lp.start(QStandardPaths::findExecutable("lp"), {"-d", "Q", "-t", title});
+    lp.write("%PDF-1.4\n");
+    lp.waitForBytesWritten(kDeadlineMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!over && waited.elapsed() < kDeadlineMs)
+        QThread::msleep(5);
+    lp.write("%%EOF\n");
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(kDeadlineMs) || lp.exitCode() != 0)
+        return "lp failed: " + lp.errorString() + ' ' + lp.readAllStandardError();
+    return QString::fromLocal8Bit(lp.readAllStandardOutput());
+}
+
 // A window that asks to be painted every few milliseconds and counts its paints.
 class PaintCounter : public QWidget {
 public:
@@ -976,6 +998,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         bool otherWhole = false; // the other job holds its document, kept in the queue as a busy printer keeps it
         QString server;          // the configuration of a server of the row's own
         QString chosen;          // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
+        bool lp = false;         // the other print is lp's, its document still arriving until this print ends
     } rows[] = {
         {"answers at once", 0, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
         {"each answer a second late", 1, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
@@ -1015,8 +1038,12 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         // Only a job that can be this print's own is cancelled; a cancel refused is told.
         {.what = "a second print's whole job of the same name made meanwhile", .delay = 20, .point = P::CreateLate,
          .action = P::Hold, .says = {silent, left}, .completes = 0, .cancels = 0, .other = title, .otherWhole = true},
-        {.what = "two empty jobs of the print's name", .point = P::CreateAnswer, .action = P::Hold, .says = {silent, left},
-         .completes = 0, .cancels = 0, .other = title},
+        {.what = "lp's job of the same name, its document still arriving at the look-up", .delay = 20,
+         .point = P::CreateLate, .action = P::Hold, .says = {silent, left}, .completes = 1, .cancels = 0, .other = title,
+         .lp = true},
+        // This print's own job is told by the job-uuid it carries: only it is cancelled.
+        {.what = "two empty jobs of the print's name", .point = P::CreateAnswer, .action = P::Hold, .says = {silent},
+         .completes = 0, .cancels = 1, .other = title},
         {.what = "the cancel of the unanswered job refused", .point = P::CreateAnswer, .action = P::Hold,
          .says = {silent, left}, .completes = 0, .cancels = 0, .server = noCancel},
         // After a doubt, what the server holds is what is said.
@@ -1057,10 +1084,15 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         // A signal is caught here too, should it come after the print.
         const platform::StopSignals::Arm arm;
         std::atomic<bool> over{false};
+        QString lpSaid;
         std::thread signaller([&] {
             QElapsedTimer waited;
             waited.start();
             while ((row.signal || !row.other.isEmpty()) && !over && waited.elapsed() < kDeadlineMs) {
+                if (proxy.Triggered() && row.lp) {
+                    lpSaid = LpUntil(over, server->Socket(), row.other);
+                    return;
+                }
                 if (proxy.Triggered() && !row.other.isEmpty()) {
                     server->OnConnection([&](http_t* http) { return OtherJob(http, row.other, row.otherWhole); });
                     return;
@@ -1106,6 +1138,8 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         over = true;
         signaller.join();
         EXPECT_EQ(printed, row.printed);
+        if (row.lp)
+            EXPECT_TRUE(lpSaid.startsWith("request id is Q-")) << lpSaid.toStdString();
         // Once the job's creation went out, a later signal's line says a print job may stay.
         const bool created = row.point != P::Connect && row.point != P::Queue;
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJob) != 0, created);
@@ -1141,7 +1175,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
             EXPECT_TRUE(leftSaid || doubles.status.text.contains(mayHave));
         EXPECT_LE(after.open, before.open + others + 1);
         if (leftSaid)
-            EXPECT_EQ(after.completed, before.completed);
+            EXPECT_EQ(after.completed, before.completed + (row.lp ? 1 : 0));
         if (row.jobCopies)
             EXPECT_EQ(after.copies, row.jobCopies);
         proxy.StopNow();
