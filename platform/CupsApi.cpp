@@ -221,7 +221,7 @@ public:
         answer.copies = saved.Copies();
         answer.saved = saved.Options();
         for (const QString& name : media) {
-            const QPageSize page = PageOf(name);
+            const QPageSize page = SizeLimit(name) ? QPageSize() : PageOf(name);
             if (page.isValid() && !answer.offered.contains(page)) {
                 answer.offered << page;
                 answer.offeredEdges << edges.Of(page);

@@ -757,6 +757,7 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // A paper chosen in the set-up dialog of the Print dialog: the job's only paper, where lp
         // would send the saved one beside it (which a PPD queue prints on).
         QString dialogPaper;
+        QList<QPageSize::PageSizeId> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
     } rows[] = {
         {"instance over queue",
          {"Dest Q copies=3 sides=one-sided", "Dest Q/two copies=2 sides=two-sided-long-edge"}, {}, "Q/two",
@@ -771,7 +772,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         {"an instance's page size", {"Dest Q/a4 PageSize=Letter"}, {"Dest Q/a4 PageSize=A4"}, "Q/a4", {{"PageSize", "A4"}},
          QPageSize::A4},
         {"a queue without a default paper", {}, {}, "Q", {}, QPageSize::Letter},
-        {"a queue whose printer cannot print near the edges", {}, {}, "Wide", {}, QPageSize::Letter, wide},
+        {"a queue whose printer cannot print near the edges", {}, {}, "Wide", {}, QPageSize::Letter, wide, false, {},
+         {QPageSize::A4, QPageSize::Letter, QPageSize::Legal}},
         // Legal is in the printer's media database only, with its own edges.
         {"the printer's own edges of a paper not its default", {"Dest Wide media=Legal"}, {}, "Wide", {{"media", "Legal"}},
          QPageSize::Legal, QMarginsF(72, 72, 36, 90)},
@@ -843,15 +845,17 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         listing.start(lpstat, {"-e"});
         ASSERT_TRUE(listing.waitForFinished(kDeadlineMs) && listing.exitCode() == 0);
         QStringList listed = QString::fromUtf8(listing.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QStringList names, offered;
+        QStringList names, offered, papers;
         QString byDefault;
         printers.List(names, byDefault);
         listed.sort();
         names.sort();
         EXPECT_EQ(names, listed);
-        testing_doubles::WhenModal<frmPrinterSetup>([&offered](frmPrinterSetup* setup) {
+        testing_doubles::WhenModal<frmPrinterSetup>([&offered, &papers](frmPrinterSetup* setup) {
             for (int i = 0; i < setup->cmbPrinter->count(); ++i)
                 offered << setup->cmbPrinter->itemText(i);
+            for (int i = 0; i < setup->cmbPaper->count(); ++i)
+                papers << setup->cmbPaper->itemText(i);
             setup->cmdCancel->click();
         });
         frmPrint form(state);
@@ -862,6 +866,12 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         names.sort();
         offered.sort();
         EXPECT_EQ(offered, names);
+        if (!row.papers.isEmpty()) {
+            QStringList own;
+            for (QPageSize::PageSizeId paper : row.papers)
+                own << QPageSize(paper).name();
+            EXPECT_EQ(papers, own);
+        }
         Holds holds = row.holds;
         if (!holds.contains("copies"))
             holds.insert("copies", "1");
