@@ -14,14 +14,20 @@
 #include "platform/SettingsStore.h"
 #include "platform/StopSignals.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPainter>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <QProcess>
@@ -705,6 +711,27 @@ QMap<QString, QString> LastJobHolds(PrivateCupsd& cupsd, const QString& queue)
     });
 }
 
+// Where the preview's first page has ink, in parts of the paper.
+QRectF PreviewInk(frmPrint& preview, const QPageSize& paper)
+{
+    QGraphicsScene* scene = preview.vspPrint->findChild<QGraphicsView*>()->scene();
+    QGraphicsItem* first = nullptr;
+    for (QGraphicsItem* page : scene->items())
+        if (!first || page->sceneBoundingRect().top() < first->sceneBoundingRect().top())
+            first = page;
+    QImage image(paper.sizePixels(100), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene->render(&painter, image.rect(), first->mapRectToScene(QRectF(QPointF(), paper.sizePixels(ReportPrinter::Resolution))));
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink |= qGray(image.pixel(x, y)) < 128 ? QRect(x, y, 1, 1) : QRect();
+    return QRectF(ink.x() / double(image.width()), ink.y() / double(image.height()), ink.width() / double(image.width()),
+                  ink.height() / double(image.height()));
+}
+
 bool WriteLines(const QString& path, const QStringList& lines)
 {
     QFile file(path);
@@ -741,6 +768,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
     const QString pdf = home.filePath("report.pdf");
     platform::PdfPrinters printers(pdf);
     printers.cups = platform::CupsApi::System();
+    // A raw queue names no sizes: the set-up offers the common ones, as with the system's printers.
+    printers.offered.clear();
     platform::Printers::SetInstance(&printers);
     const std::shared_ptr<void> restore(nullptr, [](void*) { platform::Printers::SetInstance(nullptr); });
 
@@ -758,6 +787,7 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // would send the saved one beside it (which a PPD queue prints on).
         QString dialogPaper;
         QList<QPageSize::PageSizeId> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
+        bool inPreview = false; // the dialog paper is chosen in the preview's Print Setup, and printed from there
     } rows[] = {
         {"instance over queue",
          {"Dest Q copies=3 sides=one-sided", "Dest Q/two copies=2 sides=two-sided-long-edge"}, {}, "Q/two",
@@ -789,6 +819,9 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
          false, QPageSize(QPageSize::Letter).name()},
         // The paper chosen lasts: the next print of the run, without the set-up, takes it too.
         {"a paper chosen in the set-up", {}, {}, "Q", {{"media", "A4"}}, QPageSize::A4, {}, true},
+        // From the A4 chosen before to A5: the preview draws its pages scaled down, as they print.
+        {"a paper changed in the preview", {}, {}, "Q", {{"media", "A5"}}, QPageSize::A5, {}, false,
+         QPageSize(QPageSize::A5).name(), {}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -807,16 +840,30 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         }
         QFile::remove(pdf);
         qint64 took = 0;
+        QRectF drawn; // the ink of the preview's first page, in parts of the paper
         if (row.dialogPaper.isEmpty()) {
             ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
         } else {
             platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
-            testing_doubles::WhenModal<frmPrintDialog>([&row](frmPrintDialog* dialog) {
+            const auto choose = [&row] {
                 testing_doubles::WhenModal<frmPrinterSetup>([&row](frmPrinterSetup* setup) {
                     setup->cmbPaper->setCurrentText(row.dialogPaper);
                     setup->cmdOK->click();
                 });
-                dialog->cmdSetup->click();
+            };
+            testing_doubles::WhenModal<frmPrintDialog>([&](frmPrintDialog* dialog) {
+                if (row.inPreview) {
+                    testing_doubles::WhenModal<frmPrint>([&](frmPrint* preview) {
+                        choose();
+                        preview->ToolClick("printsetup");
+                        drawn = PreviewInk(*preview, QPageSize(row.paper));
+                        preview->ToolClick("print");
+                    });
+                } else {
+                    choose();
+                    dialog->cmdSetup->click();
+                }
+                dialog->chkPreview->setChecked(row.inPreview);
                 dialog->cmdOK->click();
             });
             ShowPages();
@@ -889,6 +936,14 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         const QRectF printable = QRectF(QPointF(), size).marginsRemoved(row.edges).adjusted(-0.05, -0.05, 0.05, 0.05);
         for (const PdfWord& word : layout.words)
             EXPECT_TRUE(printable.contains(word.box)) << "page " << word.page << ": " << word.text.toStdString();
+        // The preview drew its first page as wide as it printed.
+        QRectF printed;
+        for (const PdfWord& word : layout.words)
+            printed |= word.page == 1 ? word.box : QRectF();
+        if (row.inPreview) {
+            EXPECT_NEAR(drawn.left(), printed.left() / size.width(), 0.01);
+            EXPECT_NEAR(drawn.right(), printed.right() / size.width(), 0.01);
+        }
     }
 }
 
