@@ -39,6 +39,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <mutex>
@@ -711,25 +712,27 @@ QMap<QString, QString> LastJobHolds(PrivateCupsd& cupsd, const QString& queue)
     });
 }
 
-// Where the preview's first page has ink, in parts of the paper.
-QRectF PreviewInk(frmPrint& preview, const QPageSize& paper)
+// How far across the preview's first page its ink reaches, left and right, in parts of the paper.
+QPair<double, double> PreviewInk(frmPrint& preview, const QPageSize& paper)
 {
     QGraphicsScene* scene = preview.vspPrint->findChild<QGraphicsView*>()->scene();
-    QGraphicsItem* first = nullptr;
-    for (QGraphicsItem* page : scene->items())
-        if (!first || page->sceneBoundingRect().top() < first->sceneBoundingRect().top())
-            first = page;
+    const QList<QGraphicsItem*> pages = scene->items();
+    const QGraphicsItem* first = *std::min_element(pages.cbegin(), pages.cend(), [](QGraphicsItem* a, QGraphicsItem* b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
     QImage image(paper.sizePixels(100), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     scene->render(&painter, image.rect(), first->mapRectToScene(QRectF(QPointF(), paper.sizePixels(ReportPrinter::Resolution))));
     painter.end();
-    QRect ink;
+    int left = image.width(), right = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            ink |= qGray(image.pixel(x, y)) < 128 ? QRect(x, y, 1, 1) : QRect();
-    return QRectF(ink.x() / double(image.width()), ink.y() / double(image.height()), ink.width() / double(image.width()),
-                  ink.height() / double(image.height()));
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = qMin(left, x);
+                right = qMax(right, x + 1);
+            }
+    return {left / double(image.width()), right / double(image.width())};
 }
 
 bool WriteLines(const QString& path, const QStringList& lines)
@@ -840,7 +843,7 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         }
         QFile::remove(pdf);
         qint64 took = 0;
-        QRectF drawn; // the ink of the preview's first page, in parts of the paper
+        QPair<double, double> drawn; // the ink of the preview's first page, left and right
         if (row.dialogPaper.isEmpty()) {
             ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
         } else {
@@ -941,8 +944,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         for (const PdfWord& word : layout.words)
             printed |= word.page == 1 ? word.box : QRectF();
         if (row.inPreview) {
-            EXPECT_NEAR(drawn.left(), printed.left() / size.width(), 0.01);
-            EXPECT_NEAR(drawn.right(), printed.right() / size.width(), 0.01);
+            EXPECT_NEAR(drawn.first, printed.left() / size.width(), 0.01);
+            EXPECT_NEAR(drawn.second, printed.right() / size.width(), 0.01);
         }
     }
 }
