@@ -14,7 +14,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <ctime>
 #include <iterator>
 #include <thread>
 
@@ -47,7 +46,7 @@ ipp_t* Attributes(Connection& http, const QString& printer, CupsAnswer& answer)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri(printer.section(QLatin1Char('/'), 0, 0)).constData());
     static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message",
-                                         "printer-uri-supported", "media-default", "media-supported", "printer-up-time"};
+                                         "printer-uri-supported", "media-default", "media-supported"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     ipp_t* response = http.Ask(request, "/");
@@ -222,7 +221,7 @@ public:
         answer.copies = saved.Copies();
         answer.saved = saved.Options();
         for (const QString& name : media) {
-            const QPageSize page = PageOf(name);
+            const QPageSize page = SizeLimit(name) ? QPageSize() : PageOf(name);
             if (page.isValid() && !answer.offered.contains(page)) {
                 answer.offered << page;
                 answer.offeredEdges << edges.Of(page);
@@ -253,9 +252,6 @@ public:
             if (!attributes)
                 return answer;
             uri = Strings(attributes, "printer-uri-supported").value(0).toUtf8();
-            JobLookUp lookUp;
-            // The server's clock now: a job it makes for this print is no older.
-            lookUp.since = Integer(attributes, "printer-up-time", int(std::time(nullptr)));
             ippDelete(attributes);
             char scheme[32], user[256], host[256], path[1024];
             int port = 0;
@@ -272,10 +268,7 @@ public:
             for (int i = 0; i + 1 < options.size(); i += 2)
                 count = cupsAddOption(options[i].toUtf8().constData(), options[i + 1].toUtf8().constData(), count, &list);
             count = WithSaved(saved, count, &list);
-            lookUp.uri = uri;
-            lookUp.resource = resource;
-            lookUp.title = title;
-            NoteUnfinished(http, lookUp);
+            const JobLookUp lookUp{uri, resource, NewJobUuid()};
 
             watch.SetStep(QStringLiteral("the job to be made"));
             ipp_t* create = ippNewRequest(IPP_OP_CREATE_JOB);
@@ -283,6 +276,9 @@ public:
             ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
             cupsEncodeOptions2(create, count, list, IPP_TAG_OPERATION);
             cupsEncodeOptions2(create, count, list, IPP_TAG_JOB);
+            // Last of the job attributes: the server keeps it as the job's own, and no other job
+            // carries it, so the look-up tells this print's job by it.
+            ippAddString(create, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, lookUp.uuid.constData());
             cupsFreeOptions(count, list);
             StopSignals::NoteLeft(StopSignals::PrintJob, true); // the server may make it from here on
             ipp_t* made = http.Ask(create, resource.constData());

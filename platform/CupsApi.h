@@ -90,8 +90,8 @@ public:
     // ones saved for the printer or instance (saved: the queue question's answer). Found when
     // the server acknowledged the whole document and holds the job past its incoming state, or,
     // after a doubt, when the job read back has completed. Any doubt cancels the job; a job whose
-    // creation went unanswered is looked up and cancelled where only one job can be it; else the
-    // reason says it may stay.
+    // creation went unanswered is looked up by the job-uuid its request carried and cancelled;
+    // where none is found, the reason says it may stay.
     virtual CupsAnswer Print(PrintWatch& watch, const QString& printer, const QString& pdfFile, const QString& title,
                              const QStringList& options, const QStringList& saved) = 0;
 

@@ -42,6 +42,11 @@ QPageSize PageOf(const QString& names)
     return QPageSize();
 }
 
+bool SizeLimit(const QString& name)
+{
+    return name.startsWith(QLatin1String("custom_min_")) || name.startsWith(QLatin1String("custom_max_"));
+}
+
 double Points(int hundredthsMm) { return hundredthsMm * 72.0 / 2540.0; }
 
 } // namespace cupsdetail

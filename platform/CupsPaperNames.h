@@ -9,6 +9,9 @@ namespace platform::cupsdetail {
 // ("Letter", "A4"), or a lower-case one ("a4", as /etc/papersize has it). A media value may
 // list a source or type beside the size. Invalid when none is known.
 QPageSize PageOf(const QString& names);
+// A limit of the custom sizes a printer takes ("custom_min_0.5x0.5in", "custom_max_…" in its
+// media-supported): a bound, never a paper.
+bool SizeLimit(const QString& name);
 // Hundredths of a millimetre, as IPP gives lengths, in points.
 double Points(int hundredthsMm);
 

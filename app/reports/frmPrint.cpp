@@ -247,13 +247,12 @@ void frmPrint::BuildReport()
 {
     m_built = m_setup && m_builder.BuildReport(*m_setup);
     m_page = 1;
-    // The preview draws its pages when it is on show; a direct print never needs them. While it
-    // draws them again it reports the page it was on: the report starts at page 1.
+    // The preview draws its pages when it is on show; a direct print never needs them. Its
+    // signals stay on: it asks for the pages through one, and with them blocked it would show
+    // the old pages on the new paper. The page it reports meanwhile is the old one: the report
+    // starts at page 1.
     if (isVisible()) {
-        {
-            const QSignalBlocker quiet(vspPrint);
-            vspPrint->updatePreview();
-        }
+        vspPrint->updatePreview();
         SetPreviewPage(1);
         ShowPagePanel();
     }

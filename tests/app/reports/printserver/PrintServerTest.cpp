@@ -14,14 +14,20 @@
 #include "platform/SettingsStore.h"
 #include "platform/StopSignals.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPainter>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <QProcess>
@@ -33,6 +39,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <mutex>
@@ -705,6 +712,29 @@ QMap<QString, QString> LastJobHolds(PrivateCupsd& cupsd, const QString& queue)
     });
 }
 
+// How far across the preview's first page its ink reaches, left and right, in parts of the paper.
+QPair<double, double> PreviewInk(frmPrint& preview, const QPageSize& paper)
+{
+    QGraphicsScene* scene = preview.vspPrint->findChild<QGraphicsView*>()->scene();
+    const QList<QGraphicsItem*> pages = scene->items();
+    const QGraphicsItem* first = *std::min_element(pages.cbegin(), pages.cend(), [](QGraphicsItem* a, QGraphicsItem* b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
+    QImage image(paper.sizePixels(100), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene->render(&painter, image.rect(), first->mapRectToScene(QRectF(QPointF(), paper.sizePixels(ReportPrinter::Resolution))));
+    painter.end();
+    int left = image.width(), right = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = qMin(left, x);
+                right = qMax(right, x + 1);
+            }
+    return {left / double(image.width()), right / double(image.width())};
+}
+
 bool WriteLines(const QString& path, const QStringList& lines)
 {
     QFile file(path);
@@ -741,6 +771,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
     const QString pdf = home.filePath("report.pdf");
     platform::PdfPrinters printers(pdf);
     printers.cups = platform::CupsApi::System();
+    // A raw queue names no sizes: the set-up offers the common ones, as with the system's printers.
+    printers.offered.clear();
     platform::Printers::SetInstance(&printers);
     const std::shared_ptr<void> restore(nullptr, [](void*) { platform::Printers::SetInstance(nullptr); });
 
@@ -757,6 +789,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // A paper chosen in the set-up dialog of the Print dialog: the job's only paper, where lp
         // would send the saved one beside it (which a PPD queue prints on).
         QString dialogPaper;
+        QList<QPageSize::PageSizeId> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
+        bool inPreview = false; // the dialog paper is chosen in the preview's Print Setup, and printed from there
     } rows[] = {
         {"instance over queue",
          {"Dest Q copies=3 sides=one-sided", "Dest Q/two copies=2 sides=two-sided-long-edge"}, {}, "Q/two",
@@ -771,7 +805,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         {"an instance's page size", {"Dest Q/a4 PageSize=Letter"}, {"Dest Q/a4 PageSize=A4"}, "Q/a4", {{"PageSize", "A4"}},
          QPageSize::A4},
         {"a queue without a default paper", {}, {}, "Q", {}, QPageSize::Letter},
-        {"a queue whose printer cannot print near the edges", {}, {}, "Wide", {}, QPageSize::Letter, wide},
+        {"a queue whose printer cannot print near the edges", {}, {}, "Wide", {}, QPageSize::Letter, wide, false, {},
+         {QPageSize::A4, QPageSize::Letter, QPageSize::Legal}},
         // Legal is in the printer's media database only, with its own edges.
         {"the printer's own edges of a paper not its default", {"Dest Wide media=Legal"}, {}, "Wide", {{"media", "Legal"}},
          QPageSize::Legal, QMarginsF(72, 72, 36, 90)},
@@ -787,6 +822,9 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
          false, QPageSize(QPageSize::Letter).name()},
         // The paper chosen lasts: the next print of the run, without the set-up, takes it too.
         {"a paper chosen in the set-up", {}, {}, "Q", {{"media", "A4"}}, QPageSize::A4, {}, true},
+        // From the A4 chosen before to A5: the preview draws its pages scaled down, as they print.
+        {"a paper changed in the preview", {}, {}, "Q", {{"media", "A5"}}, QPageSize::A5, {}, false,
+         QPageSize(QPageSize::A5).name(), {}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -805,16 +843,30 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         }
         QFile::remove(pdf);
         qint64 took = 0;
+        QPair<double, double> drawn; // the ink of the preview's first page, left and right
         if (row.dialogPaper.isEmpty()) {
             ASSERT_TRUE(Print(row.printer, took)) << doubles.status.text.toStdString();
         } else {
             platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
-            testing_doubles::WhenModal<frmPrintDialog>([&row](frmPrintDialog* dialog) {
+            const auto choose = [&row] {
                 testing_doubles::WhenModal<frmPrinterSetup>([&row](frmPrinterSetup* setup) {
                     setup->cmbPaper->setCurrentText(row.dialogPaper);
                     setup->cmdOK->click();
                 });
-                dialog->cmdSetup->click();
+            };
+            testing_doubles::WhenModal<frmPrintDialog>([&](frmPrintDialog* dialog) {
+                if (row.inPreview) {
+                    testing_doubles::WhenModal<frmPrint>([&](frmPrint* preview) {
+                        choose();
+                        preview->ToolClick("printsetup");
+                        drawn = PreviewInk(*preview, QPageSize(row.paper));
+                        preview->ToolClick("print");
+                    });
+                } else {
+                    choose();
+                    dialog->cmdSetup->click();
+                }
+                dialog->chkPreview->setChecked(row.inPreview);
                 dialog->cmdOK->click();
             });
             ShowPages();
@@ -843,15 +895,17 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         listing.start(lpstat, {"-e"});
         ASSERT_TRUE(listing.waitForFinished(kDeadlineMs) && listing.exitCode() == 0);
         QStringList listed = QString::fromUtf8(listing.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QStringList names, offered;
+        QStringList names, offered, papers;
         QString byDefault;
         printers.List(names, byDefault);
         listed.sort();
         names.sort();
         EXPECT_EQ(names, listed);
-        testing_doubles::WhenModal<frmPrinterSetup>([&offered](frmPrinterSetup* setup) {
+        testing_doubles::WhenModal<frmPrinterSetup>([&offered, &papers](frmPrinterSetup* setup) {
             for (int i = 0; i < setup->cmbPrinter->count(); ++i)
                 offered << setup->cmbPrinter->itemText(i);
+            for (int i = 0; i < setup->cmbPaper->count(); ++i)
+                papers << setup->cmbPaper->itemText(i);
             setup->cmdCancel->click();
         });
         frmPrint form(state);
@@ -862,6 +916,12 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         names.sort();
         offered.sort();
         EXPECT_EQ(offered, names);
+        if (!row.papers.isEmpty()) {
+            QStringList own;
+            for (QPageSize::PageSizeId paper : row.papers)
+                own << QPageSize(paper).name();
+            EXPECT_EQ(papers, own);
+        }
         Holds holds = row.holds;
         if (!holds.contains("copies"))
             holds.insert("copies", "1");
@@ -879,6 +939,14 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         const QRectF printable = QRectF(QPointF(), size).marginsRemoved(row.edges).adjusted(-0.05, -0.05, 0.05, 0.05);
         for (const PdfWord& word : layout.words)
             EXPECT_TRUE(printable.contains(word.box)) << "page " << word.page << ": " << word.text.toStdString();
+        // The preview drew its first page as wide as it printed.
+        QRectF printed;
+        for (const PdfWord& word : layout.words)
+            printed |= word.page == 1 ? word.box : QRectF();
+        if (row.inPreview) {
+            EXPECT_NEAR(drawn.first, printed.left() / size.width(), 0.01);
+            EXPECT_NEAR(drawn.second, printed.right() / size.width(), 0.01);
+        }
     }
 }
 
@@ -899,6 +967,28 @@ int OtherJob(http_t* http, const QString& title, bool whole)
         cupsFinishDocument(http, "Q");
     }
     return job;
+}
+
+// lp sends a document of this title to the queue Q of the server at socket from its standard
+// input, the last bytes once over is set; what lp said, or why it failed.
+QString LpUntil(const std::atomic<bool>& over, const QString& socket, const QString& title)
+{
+    QProcess lp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CUPS_SERVER", socket);
+    lp.setProcessEnvironment(environment);
+    lp.start(QStandardPaths::findExecutable("lp"), {"-d", "Q", "-t", title});
+    lp.write("%PDF-1.4\n");
+    lp.waitForBytesWritten(kDeadlineMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!over && waited.elapsed() < kDeadlineMs)
+        QThread::msleep(5);
+    lp.write("%%EOF\n");
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(kDeadlineMs) || lp.exitCode() != 0)
+        return "lp failed: " + lp.errorString() + ' ' + lp.readAllStandardError();
+    return QString::fromLocal8Bit(lp.readAllStandardOutput());
 }
 
 // A window that asks to be painted every few milliseconds and counts its paints.
@@ -976,6 +1066,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         bool otherWhole = false; // the other job holds its document, kept in the queue as a busy printer keeps it
         QString server;          // the configuration of a server of the row's own
         QString chosen;          // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
+        bool lp = false;         // the other print is lp's, its document still arriving until this print ends
     } rows[] = {
         {"answers at once", 0, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
         {"each answer a second late", 1, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
@@ -1015,8 +1106,12 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         // Only a job that can be this print's own is cancelled; a cancel refused is told.
         {.what = "a second print's whole job of the same name made meanwhile", .delay = 20, .point = P::CreateLate,
          .action = P::Hold, .says = {silent, left}, .completes = 0, .cancels = 0, .other = title, .otherWhole = true},
-        {.what = "two empty jobs of the print's name", .point = P::CreateAnswer, .action = P::Hold, .says = {silent, left},
-         .completes = 0, .cancels = 0, .other = title},
+        {.what = "lp's job of the same name, its document still arriving at the look-up", .delay = 20,
+         .point = P::CreateLate, .action = P::Hold, .says = {silent, left}, .completes = 1, .cancels = 0, .other = title,
+         .lp = true},
+        // This print's own job is told by the job-uuid it carries: only it is cancelled.
+        {.what = "two empty jobs of the print's name", .point = P::CreateAnswer, .action = P::Hold, .says = {silent},
+         .completes = 0, .cancels = 1, .other = title},
         {.what = "the cancel of the unanswered job refused", .point = P::CreateAnswer, .action = P::Hold,
          .says = {silent, left}, .completes = 0, .cancels = 0, .server = noCancel},
         // After a doubt, what the server holds is what is said.
@@ -1057,10 +1152,15 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         // A signal is caught here too, should it come after the print.
         const platform::StopSignals::Arm arm;
         std::atomic<bool> over{false};
+        QString lpSaid;
         std::thread signaller([&] {
             QElapsedTimer waited;
             waited.start();
             while ((row.signal || !row.other.isEmpty()) && !over && waited.elapsed() < kDeadlineMs) {
+                if (proxy.Triggered() && row.lp) {
+                    lpSaid = LpUntil(over, server->Socket(), row.other);
+                    return;
+                }
                 if (proxy.Triggered() && !row.other.isEmpty()) {
                     server->OnConnection([&](http_t* http) { return OtherJob(http, row.other, row.otherWhole); });
                     return;
@@ -1106,6 +1206,8 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         over = true;
         signaller.join();
         EXPECT_EQ(printed, row.printed);
+        if (row.lp)
+            EXPECT_TRUE(lpSaid.startsWith("request id is Q-")) << lpSaid.toStdString();
         // Once the job's creation went out, a later signal's line says a print job may stay.
         const bool created = row.point != P::Connect && row.point != P::Queue;
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJob) != 0, created);
@@ -1141,7 +1243,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
             EXPECT_TRUE(leftSaid || doubles.status.text.contains(mayHave));
         EXPECT_LE(after.open, before.open + others + 1);
         if (leftSaid)
-            EXPECT_EQ(after.completed, before.completed);
+            EXPECT_EQ(after.completed, before.completed + (row.lp ? 1 : 0));
         if (row.jobCopies)
             EXPECT_EQ(after.copies, row.jobCopies);
         proxy.StopNow();
