@@ -429,6 +429,44 @@ TEST_F(EndToEnd, ATransmitCheckChangesTheSetupOnlyWhenTheTransmitGoesThrough)
     }
 }
 
+// A transmit checks every page's values as the setup holds them, whatever page is on show: one
+// outside its range shows that page with its message, and the unit hears nothing.
+TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValues)
+{
+    extra::LoadLanguageLibrary();
+    const struct Row {
+        const char* what;
+        std::function<void(XelObject&)> held;
+        int onShow, shownAfter;
+        QString message;
+    } rows[] = {
+        {"attempts", [](XelObject& s) { s.StandbyOperation()->SetStartAttempts(0); }, TabMain, TabStandbyOperation,
+         Lang(831, {1, 20})},
+        {"cooling", [](XelObject& s) { s.StandbyOperation()->SetCooling(31); }, TabBattery, TabStandbyOperation,
+         Lang(832, {0, 30})},
+        {"alarm", [](XelObject& s) { s.Battery()->SetLowBatteryVoltage(17.9f); }, TabSpeedSensor, TabBattery,
+         Lang(851, {18, 30})},
+        {"RUN", [](XelObject& s) { s.SpeedSensor()->SetRunDetectedAt(601); }, TabRelays, TabSpeedSensor, Lang(846, {50, 600})},
+        {"nominal", [](XelObject& s) { s.SpeedSensor()->SetNomSpeed(6001); }, TabAnalogIn, TabSpeedSensor,
+         Lang(842, {100, 6000})},
+        {"light", [](XelObject& s) { s.Main()->SetLCDLight(255); }, TabBattery, TabMain,
+         "Display Light Delay must be between 1 and 194 hours!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Open());
+        GoTo(row.onShow); // a setup opened on another page is shown there
+        ASSERT_TRUE(window->OpenSetupByName(WriteSetup("held.QRN", row.held)));
+        ASSERT_EQ(window->Tabs()->currentIndex(), row.onShow);
+        const int heard = unitSim.PackagesAnswered();
+        doubles.presenter.shown.clear();
+        window->ToolClick("transmit"); // the refusal comes before any question
+        EXPECT_EQ(Shown(), QStringList{row.message}) << Shown().join('|').toStdString();
+        EXPECT_EQ(window->Tabs()->currentIndex(), row.shownAfter);
+        EXPECT_EQ(unitSim.PackagesAnswered(), heard);
+    }
+}
+
 TEST_F(EndToEnd, TheOpenSetupExportedAsTextAndPrintedToPdf)
 {
     ASSERT_TRUE(Open());
