@@ -114,6 +114,10 @@ public:
     virtual void SetAnalogDefaults() = 0;
     virtual void LoadAnalog() = 0;
     virtual bool ValidateAnalog(int mode) = 0;
+    // The key of the selected input ("" with none), and that input's row selected again after
+    // the list was filled anew; nothing is selected when the setup no longer has it.
+    virtual QString SelectedAnalogKey() { return {}; }
+    virtual void SelectAnalogRow(const QString& key) { Q_UNUSED(key); }
     virtual void RefreshAnalogList() = 0;
     virtual void UpdateAnalogListItem(int index) = 0;
     virtual void UpdateAnalogCount() = 0;
