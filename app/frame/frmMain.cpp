@@ -450,7 +450,7 @@ void frmMain::CreateDefaultSetup()
     }
 }
 
-bool frmMain::ShowSetup()
+bool frmMain::ShowSetup(const QString& analogKey)
 {
     MainState& s = m_state;
     try {
@@ -465,6 +465,7 @@ bool frmMain::ShowSetup()
             if (s.mainPage) s.mainPage->LoadMain();
             if (s.switchPage) s.switchPage->LoadDigital();
             if (s.analogPage) s.analogPage->LoadAnalog();
+            if (s.analogPage) s.analogPage->SelectAnalogRow(analogKey);
             if (s.standbyPage) s.standbyPage->LoadStandbyOperation(s.PROPULSION);
             if (s.speedSensorPage) s.speedSensorPage->LoadSpeedSensor();
             if (s.infoPage) s.infoPage->LoadInfo();

@@ -78,7 +78,8 @@ public:
     void GrowForPages();
     void SaveWindowPosition();
     void CreateDefaultSetup();
-    bool ShowSetup();
+    // analogKey: the Analog In row selected again, when the setup still has that input.
+    bool ShowSetup(const QString& analogKey = QString());
     // A new document with every section's defaults; the open setup is untouched.
     std::unique_ptr<::XelObject> NewDefaultDocument();
 

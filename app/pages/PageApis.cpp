@@ -2,6 +2,8 @@
 
 #include "app/pages/MainState.h"
 #include "app/pages/common/PageCommon.h"
+#include "extra/extra.h"
+#include "platform/MessagePresenter.h"
 
 namespace {
 
@@ -35,4 +37,21 @@ bool ValidateCurrentPage(MainState& state, int tab)
     // cover then commits as leaving it would, before the caller reads the setup; a value it had
     // to correct stops the caller, so the user sees the limit before it is saved, sent or left.
     return !state.frame || !pagecommon::CommitFocusedEntry(state.frame->MainWindow());
+}
+
+bool ValidateHeldPages(MainState& state)
+{
+    // In the order of the tabs: a refusal shows the first page to correct.
+    return (!state.mainPage || state.mainPage->ValidateHeldMain())
+        && (!state.standbyPage || state.standbyPage->ValidateHeldStandbyOperation())
+        && (!state.speedSensorPage || state.speedSensorPage->ValidateHeldSpeedSensor())
+        && (!state.batteryPage || state.batteryPage->ValidateHeldBattery());
+}
+
+void RefuseValue(MainState& state, bool held, int pageTab, quint16 message, const QVariantList& args, QWidget* field)
+{
+    if (held && state.frame)
+        state.frame->SelectTab(pageTab);
+    extra::LangMsgBox(message, platform::MsgStyle::Exclamation, args);
+    pagecommon::FocusField(field);
 }

@@ -4,6 +4,7 @@
 // page or dialog can be built and tested without the others.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtGlobal>
 
 class MainState;
@@ -59,6 +60,9 @@ public:
     virtual void SetMainDefaults() = 0;
     virtual void LoadMain() = 0;
     virtual bool ValidateMain() = 0;
+    // The page's check on the values the setup holds, whatever the page shows: a failure
+    // shows the page with its message. The same on the other pages with range checks.
+    virtual bool ValidateHeldMain() { return true; }
     virtual void UpdateClassifiedInfo() = 0;
     virtual void UpdateClassifiedCheck(bool force) = 0;
     virtual bool ClassifiedChecked() = 0;
@@ -110,6 +114,10 @@ public:
     virtual void SetAnalogDefaults() = 0;
     virtual void LoadAnalog() = 0;
     virtual bool ValidateAnalog(int mode) = 0;
+    // The key of the selected input ("" with none), and that input's row selected again after
+    // the list was filled anew; nothing is selected when the setup no longer has it.
+    virtual QString SelectedAnalogKey() { return {}; }
+    virtual void SelectAnalogRow(const QString& key) { Q_UNUSED(key); }
     virtual void RefreshAnalogList() = 0;
     virtual void UpdateAnalogListItem(int index) = 0;
     virtual void UpdateAnalogCount() = 0;
@@ -131,6 +139,7 @@ public:
     virtual void SetStandbyOperationDefaults() = 0;
     virtual void LoadStandbyOperation(bool propulsion) = 0;
     virtual bool ValidateStandbyOperation() = 0;
+    virtual bool ValidateHeldStandbyOperation() { return true; }
     virtual void ShowTabPage(bool hasPreheatRelay, bool propulsion) = 0;
     // cmbStandbyOperationFuel from the reference database (start-up).
     virtual void FillFuelConsumptionCombo() {}
@@ -153,6 +162,7 @@ public:
     virtual void LoadSpeedSensor() = 0;
     virtual void LoadSpeedRelays() = 0;
     virtual bool ValidateSpeedSensor() = 0;
+    virtual bool ValidateHeldSpeedSensor() { return true; }
     virtual void UpdateSpeedingLabel() = 0;
     virtual void FillAdditionalRunDetection() = 0;
     virtual void FillSpeedRelays() = 0;
@@ -174,6 +184,7 @@ public:
     virtual void SetBatteryDefaults() = 0;
     virtual void LoadBattery() = 0;
     virtual bool ValidateBattery() = 0;
+    virtual bool ValidateHeldBattery() { return true; }
     virtual QString StartBatteryVoltageText() = 0; // cmbBatteryStartBatteryVoltage
     // The "Read From J1939/J1587" entries of the start-voltage list, present while J1939/J1587 is on.
     virtual void SetEngineDataEntries(bool on) { Q_UNUSED(on); }
@@ -218,3 +229,13 @@ public:
 // leaving it would; true when the page is valid (or has no checks) and the commit changed
 // nothing. Every road that reads the setup or leaves the page asks it first.
 bool ValidateCurrentPage(MainState& state, int tab);
+
+// The checks of every page with range checks (Main, Standby Operation, Speed Sensor, Battery)
+// on the values the setup holds, whatever page is shown; true when all pass. A failure shows
+// its page with the page's message.
+bool ValidateHeldPages(MainState& state);
+
+// Refuses a value a page's check found outside its range: the message with its limits, and the
+// focus on its field. held: the value is the setup's, whatever the page shows, so the page
+// with the tab index pageTab is shown first.
+void RefuseValue(MainState& state, bool held, int pageTab, quint16 message, const QVariantList& args, QWidget* field);

@@ -83,7 +83,7 @@ public:
 
     bool Run()
     {
-        if (!ValidateCurrentPage(m_state, CurrentTab()))
+        if (!ValidateCurrentPage(m_state, CurrentTab()) || !ValidateHeldPages(m_state))
             return false;
         // The setup as the checks find it: a transmit that does not go through leaves it so.
         m_before.AssignParts(s);

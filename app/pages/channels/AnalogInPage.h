@@ -40,6 +40,8 @@ public:
     void LoadAnalog() override;
     // mode 0 shows the message of a failed check; any other mode checks silently.
     bool ValidateAnalog(int mode) override;
+    QString SelectedAnalogKey() override;
+    void SelectAnalogRow(const QString& key) override;
     void RefreshAnalogList() override;
     void UpdateAnalogListItem(int index) override;
     void UpdateAnalogCount() override;

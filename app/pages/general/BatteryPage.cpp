@@ -227,20 +227,29 @@ void BatteryPage::StoreCurrent()
 
 bool BatteryPage::ValidateBattery()
 {
-    const bool twelve = ChosenVoltage() == 12;
-    const int min = twelve ? 9 : 18;
-    const int max = twelve ? 15 : 30;
+    return ValidateAlarm(ChosenVoltage() == 12, numBatteryLowBatteryVAlarm->Value(), numBatteryDelay->Value(), false);
+}
+
+bool BatteryPage::ValidateHeldBattery()
+{
+    const XelObject* setup = m_state.XelObject();
+    if (!setup || !setup->Battery())
+        return true;
+    const XelBattery& part = *setup->Battery();
+    return ValidateAlarm(std::lround(part.BatteryVoltage()) == 12, part.LowBatteryVoltage(), part.Delay(), true);
+}
+
+bool BatteryPage::ValidateAlarm(bool twelveVolt, float alarm, int delay, bool held)
+{
+    const int min = twelveVolt ? 9 : 18;
+    const int max = twelveVolt ? 15 : 30;
     // A value outside the range is caught whatever the setup held when it was shown.
-    const float alarm = numBatteryLowBatteryVAlarm->Value();
     if (alarm < float(min) || alarm > float(max)) {
-        extra::LangMsgBox(851, platform::MsgStyle::Exclamation, {min, max});
-        pagecommon::FocusField(numBatteryLowBatteryVAlarm);
+        RefuseValue(m_state, held, TabBattery, 851, {min, max}, numBatteryLowBatteryVAlarm);
         return false;
     }
-    const int delay = numBatteryDelay->Value();
     if (delay < kDelayMin || delay > kDelayMax) {
-        extra::LangMsgBox(852, platform::MsgStyle::Exclamation, {kDelayMin, kDelayMax});
-        pagecommon::FocusField(numBatteryDelay);
+        RefuseValue(m_state, held, TabBattery, 852, {kDelayMin, kDelayMax}, numBatteryDelay);
         return false;
     }
     return true;

@@ -26,6 +26,7 @@ public:
     void SetBatteryDefaults() override;
     void LoadBattery() override;
     bool ValidateBattery() override;
+    bool ValidateHeldBattery() override;
     QString StartBatteryVoltageText() override;
     void SetEngineDataEntries(bool on) override;
 
@@ -40,6 +41,8 @@ private:
     void StoreCurrent();
     void ApplyRange(int kind, float value);
     int ChosenVoltage() const;
+    // The checks on an alarm limit and delay; held: the setup's, whose failure shows the page.
+    bool ValidateAlarm(bool twelveVolt, float alarm, int delay, bool held);
 
     MainState& m_state;
     bool m_loading = false; // the Battery loading flag

@@ -40,6 +40,13 @@ constexpr int kHoursMax = 194;
 // The unit's own code for a display light that is never switched off; it shows as 0 minutes.
 constexpr int kNeverOffCode = 1;
 
+// The delay a display light code above 0 stands for: up to 60, minutes + 1; above, hours + 60.
+struct LightDelay {
+    bool hours;
+    int value;
+};
+LightDelay LightDelayOf(int code) { return code >= 61 ? LightDelay{true, code - 60} : LightDelay{false, code - 1}; }
+
 QComboBox* MakeCombo(QWidget* parent, const char* name,
                      std::initializer_list<std::pair<const char*, int>> items = {})
 {
@@ -405,8 +412,7 @@ void MainPage::ShowLightDelay(int code)
     numMainLCDLightDelay->setEnabled(inUse);
     if (!inUse)
         return;
-    const bool hours = code >= 61;
-    const int value = hours ? code - 60 : code - 1;
+    const auto [hours, value] = LightDelayOf(code);
     {
         const QSignalBlocker block(cmbMainLCDLightScale);
         cmbMainLCDLightScale->setCurrentIndex(hours ? 1 : 0);
@@ -450,15 +456,31 @@ bool MainPage::ValidateMain()
 {
     if (!m_lightDelayInUse)
         return true;
-    const int value = numMainLCDLightDelay->Value();
-    const bool minutes = cmbMainLCDLightScale->currentIndex() == 0;
+    return ValidateLightDelay(numMainLCDLightDelay->Value(), cmbMainLCDLightScale->currentIndex() == 0,
+                              m_shownLightCode, false);
+}
+
+bool MainPage::ValidateHeldMain()
+{
+    const XelObject* setup = Setup();
+    const int code = setup && setup->Main() ? setup->Main()->LCDLight() : 0;
+    if (code == 0)
+        return true;
+    const LightDelay shown = LightDelayOf(code);
+    return ValidateLightDelay(shown.value, !shown.hours, code, true);
+}
+
+bool MainPage::ValidateLightDelay(int value, bool minutes, int code, bool held)
+{
     const int max = minutes ? kMinutesMax : kHoursMax;
     if (value >= 1 && value <= max)
         return true;
     // Only the never-off code passes as the setup held it; any other value outside the range
     // is caught, whatever the setup held.
-    if (value == 0 && m_shownLightCode == kNeverOffCode)
+    if (value == 0 && code == kNeverOffCode)
         return true;
+    if (held && m_state.frame)
+        m_state.frame->SelectTab(TabMain);
     ShowLightDelayMessage(minutes ? 812 : 813, 1, max);
     return false;
 }

@@ -36,6 +36,7 @@ public:
     void SetMainDefaults() override;
     void LoadMain() override;
     bool ValidateMain() override;
+    bool ValidateHeldMain() override;
     void UpdateClassifiedInfo() override;
     void UpdateClassifiedCheck(bool check) override;
     bool ClassifiedChecked() override;
@@ -90,6 +91,8 @@ private:
     void OpenCANDiagnosis();
     void MoveFollowingButton(QLabel* label, QPushButton* button);
     static void ShowLightDelayMessage(int id, int min, int max);
+    // The check of a light delay shown for `code`; held: the setup's, whose failure shows the page.
+    bool ValidateLightDelay(int value, bool minutes, int code, bool held);
     void SetPanelVisible(const QString& key, bool visible);
     // The box, its enabled state and the status panel from the stored mark.
     void ShowClassifiedState();

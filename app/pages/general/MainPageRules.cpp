@@ -162,7 +162,11 @@ void MainPage::SwitchOffCAN()
         const QSignalBlocker block(chkMainCAN);
         chkMainCAN->setChecked(false);
     }
+    // A transmit check's change: the Analog In page keeps its place where the input stays.
+    const QString analogKey = m_state.analogPage ? m_state.analogPage->SelectedAnalogKey() : QString();
     OnCANToggled(false, true);
+    if (m_state.analogPage)
+        m_state.analogPage->SelectAnalogRow(analogKey);
 }
 
 void MainPage::OnCANToggled(bool on, bool asked)

@@ -387,13 +387,29 @@ void SpeedSensorPage::StoreSpeedSensor(XelSpeedSensor& s)
 
 bool SpeedSensorPage::ValidateSpeedSensor()
 {
-    const qint32 nominal = numSpeedSensorNomMax->Value();
-    const qint32 ready = numSpeedSensorReadyToTakeLoad->Value();
-    const qint32 speeding = numSpeedSensorSpeeding->Value();
-    const float shutdown = numSpeedSensorSpeedingShutdown->Value();
-    const qint32 runAt = numSpeedSensorRUNDetectedAt->Value();
-    const qint32 pulses0 = numSpeedSensorPulsesPerRevolution[0]->Value();
-    const qint32 pulses1 = numSpeedSensorPulsesPerRevolution[1]->Value();
+    return ValidateSpeeds({{numSpeedSensorPulsesPerRevolution[0]->Value(), numSpeedSensorPulsesPerRevolution[1]->Value()},
+                           numSpeedSensorReadyToTakeLoad->Value(), numSpeedSensorNomMax->Value(),
+                           numSpeedSensorSpeeding->Value(), numSpeedSensorSpeedingShutdown->Value(),
+                           numSpeedSensorRUNDetectedAt->Value()},
+                          false);
+}
+
+bool SpeedSensorPage::ValidateHeldSpeedSensor()
+{
+    const ::XelObject* setup = Setup();
+    if (!setup || !setup->SpeedSensor())
+        return true;
+    const XelSpeedSensor& s = *setup->SpeedSensor();
+    return ValidateSpeeds({{s.PulsesPerRevolution(0), s.PulsesPerRevolution(1)}, s.ReadyToTakeLoad(), s.NomSpeed(),
+                           s.Speeding(), s.SpeedingShutdown(), s.RunDetectedAt()},
+                          true);
+}
+
+bool SpeedSensorPage::ValidateSpeeds(const Speeds& v, bool held)
+{
+    const qint32 nominal = v.nominal, ready = v.ready, speeding = v.speeding, runAt = v.runAt;
+    const qint32 pulses0 = v.pulses[0], pulses1 = v.pulses[1];
+    const float shutdown = v.shutdown;
     // A value outside its range is caught whatever the setup held when it was shown.
 
     struct Check {
@@ -417,8 +433,7 @@ bool SpeedSensorPage::ValidateSpeedSensor()
     for (const Check& c : checks) {
         if (!c.fails)
             continue;
-        extra::LangMsgBox(c.message, platform::MsgStyle::Exclamation, c.args);
-        pagecommon::FocusField(c.focus);
+        RefuseValue(m_state, held, TabSpeedSensor, c.message, c.args, c.focus);
         return false;
     }
     return true;

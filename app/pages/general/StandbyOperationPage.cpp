@@ -56,10 +56,10 @@ StandbyOperationPage::StandbyOperationPage(MainState& state, QWidget* parent) : 
 }
 
 Number* StandbyOperationPage::AddNumber(QWidget* parent, const char* name, int min, int max, int message,
-                                        bool hiddenInPropulsion)
+                                        bool hiddenInPropulsion, quint8 (XelStandbyOperation::*held)() const)
 {
     Number* box = dialoghelpers::MakeNumber(parent, QString::fromLatin1(name), min, max);
-    m_fields.append({box, min, max, message, hiddenInPropulsion});
+    m_fields.append({box, min, max, message, hiddenInPropulsion, held});
     connect(box, &Number::Change, this, [this, box] { OnNumberChanged(box); });
     connect(box, &Number::ErrorValue, this, [this, box] {
         if (const Field* field = FieldOf(box))
@@ -82,8 +82,10 @@ void StandbyOperationPage::BuildControls()
     lblStandbyOperationPreheat = new QLabel(QStringLiteral("(Preheat)"), conStandbyOperationStarting);
     lblStandbyOperationPreheat->setObjectName(QStringLiteral("lblStandbyOperationPreheat"));
     lblStandbyOperationPreheat->setVisible(false);
-    numStandbyOperationInitial = AddNumber(conStandbyOperationStarting, "numStandbyOperationInitial", 1, 255, 835, false);
-    numStandbyOperationCranking = AddNumber(conStandbyOperationStarting, "numStandbyOperationCranking", 2, 255, 833, false);
+    numStandbyOperationInitial = AddNumber(conStandbyOperationStarting, "numStandbyOperationInitial", 1, 255, 835, false,
+                                           &XelStandbyOperation::InitialStartDelay);
+    numStandbyOperationCranking = AddNumber(conStandbyOperationStarting, "numStandbyOperationCranking", 2, 255, 833, false,
+                                            &XelStandbyOperation::CrankingTime);
     starting->addWidget(lblStandbyOperation[0], 0, 0);
     starting->addWidget(numStandbyOperationInitial, 0, 1);
     starting->addWidget(lblStandbyOperation[4], 0, 2);
@@ -95,8 +97,10 @@ void StandbyOperationPage::BuildControls()
     conStandbyOperationStartingBottom = MakeContainer(conStandbyOperationStarting, "conStandbyOperationStartingBottom", "", false);
     auto* bottom = FrameGrid(conStandbyOperationStartingBottom, false);
     bottom->setContentsMargins(0, 0, 0, 0);
-    numStandbyOperationAttempts = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationAttempts", 1, 20, 831, true);
-    numStandbyOperationDelay = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationDelay", 2, 60, 834, true);
+    numStandbyOperationAttempts = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationAttempts", 1, 20, 831, true,
+                                            &XelStandbyOperation::StartAttempts);
+    numStandbyOperationDelay = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationDelay", 2, 60, 834, true,
+                                         &XelStandbyOperation::Delay);
     bottom->addWidget(lblStandbyOperation[1], 0, 0);
     bottom->addWidget(numStandbyOperationAttempts, 0, 1);
     bottom->addWidget(lblStandbyOperation[3], 1, 0);
@@ -107,8 +111,10 @@ void StandbyOperationPage::BuildControls()
 
     conStandbyOperationStopping = MakeContainer(this, "conStandbyOperationStopping", "Stopping");
     auto* stopping = FrameGrid(conStandbyOperationStopping, true);
-    numStandbyOperationGenBreak = AddNumber(conStandbyOperationStopping, "numStandbyOperationGenBreak", 1, 255, 836, true);
-    numStandbyOperationCooling = AddNumber(conStandbyOperationStopping, "numStandbyOperationCooling", 0, 30, 832, true);
+    numStandbyOperationGenBreak = AddNumber(conStandbyOperationStopping, "numStandbyOperationGenBreak", 1, 255, 836, true,
+                                            &XelStandbyOperation::GenBreakTimer);
+    numStandbyOperationCooling = AddNumber(conStandbyOperationStopping, "numStandbyOperationCooling", 0, 30, 832, true,
+                                           &XelStandbyOperation::Cooling);
     stopping->addWidget(lblStandbyOperation[7], 0, 0);
     stopping->addWidget(numStandbyOperationGenBreak, 0, 1);
     stopping->addWidget(lblStandbyOperation[10], 0, 2);
@@ -244,6 +250,20 @@ void StandbyOperationPage::StoreCurrent()
 
 bool StandbyOperationPage::ValidateStandbyOperation()
 {
+    return Validate([](const Field& field) { return field.box->Value(); }, false);
+}
+
+bool StandbyOperationPage::ValidateHeldStandbyOperation()
+{
+    const XelObject* setup = m_state.XelObject();
+    if (!setup || !setup->StandbyOperation())
+        return true;
+    const XelStandbyOperation& part = *setup->StandbyOperation();
+    return Validate([&part](const Field& field) { return int((part.*field.held)()); }, true);
+}
+
+bool StandbyOperationPage::Validate(const std::function<int(const Field&)>& valueOf, bool held)
+{
     const Number* order[] = {numStandbyOperationAttempts, numStandbyOperationCooling, numStandbyOperationCranking,
                              numStandbyOperationDelay, numStandbyOperationInitial, numStandbyOperationGenBreak};
     for (const Number* box : order) {
@@ -251,11 +271,10 @@ bool StandbyOperationPage::ValidateStandbyOperation()
         if (!field || (m_propulsion && field->startingBottomOrStopping))
             continue;
         // A value outside the range is caught whatever the setup held when it was shown.
-        const int value = box->Value();
+        const int value = valueOf(*field);
         if (value >= field->min && value <= field->max)
             continue;
-        extra::LangMsgBox(quint16(field->message), platform::MsgStyle::Exclamation, {field->min, field->max});
-        pagecommon::FocusField(field->box);
+        RefuseValue(m_state, held, TabStandbyOperation, quint16(field->message), {field->min, field->max}, field->box);
         return false;
     }
     return true;

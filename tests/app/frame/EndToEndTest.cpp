@@ -429,6 +429,61 @@ TEST_F(EndToEnd, ATransmitCheckChangesTheSetupOnlyWhenTheTransmitGoesThrough)
     }
 }
 
+// A transmit checks every page's values as the setup holds them, whatever page is on show: one
+// outside its range shows that page with its message, and the unit hears nothing. A check that
+// switches CAN off for an older unit leaves the Analog In input that was selected selected.
+TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
+{
+    extra::LoadLanguageLibrary();
+    const struct Row {
+        const char* what;
+        std::function<void(XelObject&)> held;
+        int onShow, shownAfter;
+        QString message;
+    } rows[] = {
+        {"attempts", [](XelObject& s) { s.StandbyOperation()->SetStartAttempts(0); }, TabMain, TabStandbyOperation,
+         Lang(831, {1, 20})},
+        {"cooling", [](XelObject& s) { s.StandbyOperation()->SetCooling(31); }, TabBattery, TabStandbyOperation,
+         Lang(832, {0, 30})},
+        {"alarm", [](XelObject& s) { s.Battery()->SetLowBatteryVoltage(17.9f); }, TabSpeedSensor, TabBattery,
+         Lang(851, {18, 30})},
+        {"RUN", [](XelObject& s) { s.SpeedSensor()->SetRunDetectedAt(601); }, TabRelays, TabSpeedSensor, Lang(846, {50, 600})},
+        {"nominal", [](XelObject& s) { s.SpeedSensor()->SetNomSpeed(6001); }, TabAnalogIn, TabSpeedSensor,
+         Lang(842, {100, 6000})},
+        {"light", [](XelObject& s) { s.Main()->SetLCDLight(255); }, TabBattery, TabMain,
+         "Display Light Delay must be between 1 and 194 hours!"},
+        {"CAN off, input 3 shown", [](XelObject& s) {
+             for (int n = 12; n <= 17; ++n)
+                 s.Main()->SetCAN(true), s.AnalogIn()->Add(n, extra::GetLangString(920));
+             s.SpeedSensor()->SetPickupType(1, 1);
+             s.AnalogIn()->Item(3)->SetText("LUBE OIL TEMP");
+         }, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
+    };
+    unitSim.SetFirmwareVersion("3.9");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Open());
+        GoTo(row.onShow); // a setup opened on another page is shown there
+        ASSERT_TRUE(window->OpenSetupByName(WriteSetup("held.QRN", row.held)));
+        ASSERT_EQ(window->Tabs()->currentIndex(), row.onShow);
+        const bool sent = row.shownAfter == TabAnalogIn; // the row that goes through
+        if (sent)
+            ClickChannelRow(TabAnalogIn);
+        const int heard = unitSim.PackagesAnswered();
+        doubles.presenter.shown.clear();
+        doubles.presenter.answers = {Yes};
+        doubles.keys.shift = sent; // the refusal comes before any question
+        window->ToolClick("transmit");
+        doubles.keys.shift = false;
+        EXPECT_EQ(Shown(), QStringList{row.message}) << Shown().join('|').toStdString();
+        EXPECT_EQ(window->Tabs()->currentIndex(), row.shownAfter);
+        EXPECT_EQ(unitSim.PackagesAnswered() > heard, sent);
+        auto* list = Control<QTreeWidget>("lvwAnalog");
+        EXPECT_EQ(list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text(0) : "", sent ? "3" : "");
+        EXPECT_EQ(Control<QLineEdit>("txtAnalogDescription")->text(), sent ? "LUBE OIL TEMP" : "");
+    }
+}
+
 TEST_F(EndToEnd, TheOpenSetupExportedAsTextAndPrintedToPdf)
 {
     ASSERT_TRUE(Open());

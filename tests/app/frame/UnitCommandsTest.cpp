@@ -3,8 +3,11 @@
 #include "tests/app/frame/FrameTestSupport.h"
 
 #include "datamodel/XelAnalogIn.h"
+#include "datamodel/XelBattery.h"
 #include "datamodel/XelDigitalIn.h"
 #include "datamodel/XelMain.h"
+#include "datamodel/XelSpeedSensor.h"
+#include "datamodel/XelStandbyOperation.h"
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
 #include "app/frame/frmAbout.h"
@@ -593,13 +596,16 @@ TEST(WindowlessTransmit, ASetupChangedByTheChecksIsOfferedForSaving)
 }
 
 // A default setup whose switch inputs all have a description (no question about them), saved
-// as send.QRN; the language library must be loaded.
-QString SaveDescribedSetup(const QTemporaryDir& dir)
+// as send.QRN or the name given, with a change; the language library must be loaded.
+QString SaveDescribedSetup(const QTemporaryDir& dir, const QString& name = "send.QRN",
+                           const std::function<void(XelObject&)>& change = {})
 {
     auto doc = CreateDefaultSetupDocument();
     for (XelDigitalIn* input : *doc->DigitalIn())
         input->SetText("Input");
-    const QString file = dir.filePath("send.QRN");
+    if (change)
+        change(*doc);
+    const QString file = dir.filePath(name);
     EXPECT_TRUE(doc->SaveFile(file));
     return file;
 }
@@ -617,7 +623,12 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         return "\"" + extra::FormatLangString(id, args).simplified() + "\"";
     };
     const QString notSent = "Quarno: exit 3, the setup was not transmitted: ";
-    enum UnitKind { NoUnit, Idle, Running, Propulsion, CorruptReadBack, DeadAtRelock };
+    // Unheard: an idle unit the run must not reach.
+    enum UnitKind { NoUnit, Idle, Running, Propulsion, CorruptReadBack, DeadAtRelock, Unheard };
+    // Values outside their pages' ranges, with the Main page on show.
+    const QString attempts = SaveDescribedSetup(doubles.dir, "a.QRN", [](XelObject& s) { s.StandbyOperation()->SetStartAttempts(0); });
+    const QString alarm = SaveDescribedSetup(doubles.dir, "b.QRN", [](XelObject& s) { s.Battery()->SetLowBatteryVoltage(17.9f); });
+    const QString nominal = SaveDescribedSetup(doubles.dir, "n.QRN", [](XelObject& s) { s.SpeedSensor()->SetNomSpeed(6001); });
     const QString mismatch = "the data read back from the Control Unit did not match what was sent (register 700 differs)";
     const QString noDisplay = ": neither DISPLAY nor WAYLAND_DISPLAY is set";
     // Qt's own options inside a name; a file written by a newer program.
@@ -658,6 +669,10 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         {{"-q", "-t", file}, Running, frmMain::ExitTransmitFailed, notSent + quoted(114), quoted(114)},
         {{"-q", "-t", file}, Propulsion, frmMain::ExitTransmitFailed, notSent + quoted(124), quoted(124)},
         {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, notSent + mismatch, mismatch},
+        {{"-q", "-t", attempts}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(831, {1, 20}), quoted(831, {1, 20})},
+        {{"-q", "-t", alarm}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(851, {18, 30}), quoted(851, {18, 30})},
+        {{"-q", "-t", nominal}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(842, {100, 6000}),
+         quoted(842, {100, 6000})},
         // Verified, and the relock went unanswered: done, with the lock's doubt.
         {{"-q", "-t", file}, DeadAtRelock, frmMain::ExitOk,
          "Quarno: exit 0, the setup was transmitted and verified; the Control Unit did not confirm the 0 written to "
@@ -746,7 +761,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
                                       watch, row.screen);
         qunsetenv("QUARNO_TEST_LINK_MS_PER_SECOND");
         QDir::setCurrent(doubles.dir.path());
-        if (row.folderGone)
+        if (row.folderGone || row.unit == Unheard)
             EXPECT_EQ(unit.PackagesAnswered(), 0);
         ASSERT_TRUE(run.ended) << "the transmit did not end";
         EXPECT_EQ(run.exitCode, row.exit) << run.out.toStdString() << run.err.toStdString();
