@@ -4,6 +4,7 @@
 #include "platform/MessagePresenter.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -22,11 +23,13 @@ QString ToEditText(QString text)
     return text;
 }
 
-// The text box: lets the owner judge each key before and after the box handles it.
+// The text box: lets the owner judge each key before and after the box handles it, and the
+// text that comes in otherwise.
 class InfoEdit : public QPlainTextEdit {
 public:
-    InfoEdit(QWidget* parent, std::function<bool(QKeyEvent*)> before, std::function<void(QKeyEvent*)> after)
-        : QPlainTextEdit(parent), m_before(std::move(before)), m_after(std::move(after))
+    InfoEdit(QWidget* parent, std::function<bool(QKeyEvent*)> before, std::function<void(QKeyEvent*)> after,
+             std::function<bool(QString&)> take)
+        : QPlainTextEdit(parent), m_before(std::move(before)), m_after(std::move(after)), m_take(std::move(take))
     {
     }
 
@@ -47,12 +50,28 @@ protected:
     // Pasted and dropped text comes in with plain line breaks only.
     void insertFromMimeData(const QMimeData* source) override
     {
-        if (source && source->hasText())
-            insertPlainText(ToEditText(source->text()));
+        if (!source || !source->hasText())
+            return;
+        QString text = ToEditText(source->text());
+        if (m_take(text))
+            insertPlainText(text);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        QString commit = event->commitString();
+        const bool taken = commit.isEmpty() || m_take(commit);
+        if (taken && commit == event->commitString())
+            return QPlainTextEdit::inputMethodEvent(event);
+        // The composition goes on; what it commits is the owner's answer.
+        QInputMethodEvent answer(event->preeditString(), event->attributes());
+        if (taken)
+            answer.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&answer);
     }
 private:
     std::function<bool(QKeyEvent*)> m_before;
     std::function<void(QKeyEvent*)> m_after;
+    std::function<bool(QString&)> m_take;
 };
 
 bool IsNavigation(int key)
@@ -80,7 +99,8 @@ InfoWindow::InfoWindow(QWidget* parent) : QWidget(parent)
         [this](QKeyEvent* e) {
             if (IsNavigation(e->key()))
                 emit KeyMove();
-        });
+        },
+        [this](QString& text) { return TakeText(text); });
     m_edit = edit;
     m_edit->setObjectName(QStringLiteral("txtInfoText"));
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -229,9 +249,8 @@ bool InfoWindow::KeyDownEdit(QKeyEvent* event)
     if (!ctrl && !event->modifiers().testFlag(Qt::AltModifier) && !text.isEmpty()) {
         const QChar ch = text.at(0);
         if (ch.isPrint() || ch.unicode() == 13 || ch.unicode() == 8 || ch.unicode() == 27) {
-            quint8 ansi = 0;
-            qint16 keyAscii = platform::AnsiCodePage::ToByte(ch, ansi) ? qint16(ansi) : qint16(ch.unicode());
-            const qint16 typed = keyAscii;
+            const qint16 typed = KeyCode(ch);
+            qint16 keyAscii = typed;
             emit KeyPress(keyAscii);
             if (keyAscii == 0)
                 return true;
@@ -242,9 +261,7 @@ bool InfoWindow::KeyDownEdit(QKeyEvent* event)
                 return true;
             }
             if (keyAscii != typed) {
-                const QChar substitute = keyAscii > 0 && keyAscii < 256
-                    ? platform::AnsiCodePage::ToChar(quint8(keyAscii))
-                    : QChar(ushort(keyAscii));
+                const QChar substitute = CharOf(keyAscii);
                 if (keyAscii == 13)
                     NewLine();
                 else if (substitute.isPrint())
@@ -254,6 +271,34 @@ bool InfoWindow::KeyDownEdit(QKeyEvent* event)
         }
     }
     return false;
+}
+
+qint16 InfoWindow::KeyCode(QChar ch)
+{
+    quint8 ansi = 0;
+    return platform::AnsiCodePage::ToByte(ch, ansi) ? qint16(ansi) : qint16(ch.unicode());
+}
+
+QChar InfoWindow::CharOf(qint16 keyAscii)
+{
+    return keyAscii > 0 && keyAscii < 256 ? platform::AnsiCodePage::ToChar(quint8(keyAscii)) : QChar(ushort(keyAscii));
+}
+
+bool InfoWindow::TakeText(QString& text)
+{
+    // Each character as if typed; one the owner drops refuses the whole text.
+    if (Locked())
+        return true;
+    for (QChar& ch : text) {
+        if (ch == QLatin1Char('\n'))
+            continue;
+        qint16 keyAscii = KeyCode(ch);
+        emit KeyPress(keyAscii);
+        if (keyAscii == 0)
+            return false;
+        ch = keyAscii == 13 ? QLatin1Char('\n') : CharOf(keyAscii);
+    }
+    return true;
 }
 
 void InfoWindow::OnTextChanged()

@@ -9,7 +9,8 @@
 class QPlainTextEdit;
 
 // Text editor laid out as the unit's display: at most LineCount lines of at most
-// LineLength characters. An edit that breaks either limit is refused with a beep.
+// LineLength characters. An edit that breaks either limit is refused with a beep, and text
+// pasted or dropped whose characters KeyPress does not all take is refused whole.
 class XELDISP_EXPORT InfoWindow : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +58,12 @@ protected:
 
 private:
     void OnTextChanged();
+    // A character's code as KeyPress gives it (ANSI, else its own number), and back.
+    static qint16 KeyCode(QChar ch);
+    static QChar CharOf(qint16 keyAscii);
+    // Pasted, dropped or composed text, each character through KeyPress; false when one is
+    // dropped.
+    bool TakeText(QString& text);
     bool KeyDownEdit(class QKeyEvent* event);
     void NewLine();
     void RestoreLastGood();

@@ -136,6 +136,21 @@ QString UnitToText(const QString& text)
     return out;
 }
 
+bool UnitShows(QChar& ch)
+{
+    if (ch.unicode() >= 32 && ch.unicode() <= 126)
+        return true;
+    if (ch == QChar(u'ø') || ch == QChar(u'Ø')) {
+        ch = ch == QChar(u'ø') ? QChar(u'ö') : QChar(u'Ö');
+        return true;
+    }
+    // Only the letters of the unit's table: no other case of them.
+    for (const UnitPair& pair : kUnitCharset)
+        if (pair.ch == ch.unicode())
+            return true;
+    return false;
+}
+
 QString GetWindowsComputerName()
 {
     return StripNull(platform::SystemInfo::Instance().ComputerName().left(254) + QChar(0), true);

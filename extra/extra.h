@@ -101,6 +101,9 @@ bool FileExists(const QString& path);
 // Program text <-> unit display text (the unit's one-byte character set).
 QString TextToUnit(const QString& text);
 QString UnitToText(const QString& text);
+// The unit shows ch: a blank, printable ASCII or a letter of its own; ø and Ø, which it lacks,
+// become ö and Ö. False for any other character.
+bool UnitShows(QChar& ch);
 QString GetWindowsComputerName();
 
 } // namespace extra

@@ -59,11 +59,16 @@ QString AnsiCodePage::ToUnicode(const QByteArray& bytes)
     return out;
 }
 
+bool AnsiCodePage::CanEncode(QChar ch)
+{
+    quint8 b = 0;
+    return ToByte(ch, b) && (b < 0x80 || b > 0x9F || ch != QChar(char16_t(b)));
+}
+
 bool AnsiCodePage::CanEncode(const QString& text)
 {
-    quint8 b;
     for (QChar ch : text)
-        if (!ToByte(ch, b))
+        if (!CanEncode(ch))
             return false;
     return true;
 }

@@ -19,7 +19,9 @@ public:
     // Characters the code page lacks become '?'.
     static QByteArray FromUnicode(const QString& text);
     static QString ToUnicode(const QByteArray& bytes);
-    // True when every character of text has a byte in the code page.
+    // True when the code page holds the character: the five bytes it leaves undefined hold
+    // none, though their C1 controls survive a round trip.
+    static bool CanEncode(QChar ch);
     static bool CanEncode(const QString& text);
 };
 

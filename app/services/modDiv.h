@@ -31,8 +31,18 @@ QString GetDateSeparator();
 QString GetTimeSeparator();
 // The locale's long time without a time zone ("14:07:09"), as the system's long time reads.
 QString LongTimeText(const QTime& time);
-// Key-press filter for texts that go into the unit: a key the unit cannot show beeps and
-// becomes 0. The first form takes the character, the second its ANSI code.
+// The characters a text takes: those a setup file holds (Setup), or those the unit shows.
+enum class TextSet { Setup, Unit };
+// The one check of each set; a unit text takes ø and Ø as ö and Ö, so ch may change.
+bool TextSetTakes(TextSet set, QChar& ch);
+// Every character of text but its line breaks, mapped as above; false at the first character
+// the set refuses, which `refused` then holds.
+bool TextSetTakes(TextSet set, QString& text, QChar* refused = nullptr);
+// A beep, and on the status bar the refused character and why.
+void SayTextRefused(TextSet set, QChar ch);
+// Key-press filter for texts that go into the unit: a key the unit cannot show beeps, is told
+// on the status bar (a control key only beeps) and becomes 0. The first form takes the
+// character, the second its ANSI code.
 void FilterTextKey(QChar& key);
 void FilterTextKey(qint16& keyAscii);
 // True when every given virtual key is held now (letters and digits by their upper-case code).

@@ -23,6 +23,10 @@ QString CleanSeparator(const QString& text)
     return extra::StripNull(text + QChar(0), true);
 }
 
+// Status texts of a refused character.
+constexpr quint16 kSetupRefusedChar = 211;
+constexpr quint16 kUnitRefusedChar = 212;
+
 bool IsKeyDown(int vk)
 {
     platform::KeyState& keys = platform::KeyState::Instance();
@@ -64,25 +68,43 @@ QString GetTimeSeparator()
     return CleanSeparator(platform::Locale::Instance().TimeSeparator());
 }
 
+bool TextSetTakes(TextSet set, QChar& ch)
+{
+    return set == TextSet::Unit ? extra::UnitShows(ch) : platform::AnsiCodePage::CanEncode(ch);
+}
+
+bool TextSetTakes(TextSet set, QString& text, QChar* refused)
+{
+    for (QChar& ch : text) {
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            continue;
+        if (!TextSetTakes(set, ch)) {
+            if (refused)
+                *refused = ch;
+            return false;
+        }
+    }
+    return true;
+}
+
+void SayTextRefused(TextSet set, QChar ch)
+{
+    platform::MessagePresenter::Instance().Beep();
+    // The character itself where it can be seen, and its number, which names it either way.
+    const QString code = QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    const QString named = ch.isPrint() && !ch.isSpace() ? QStringLiteral("\"%1\" (%2)").arg(ch).arg(code) : code;
+    extra::ShowStatusMessage(set == TextSet::Unit ? kUnitRefusedChar : kSetupRefusedChar, {named});
+}
+
 void FilterTextKey(QChar& key)
 {
     const ushort code = key.unicode();
-    if (code == 8 || code == 13 || (code >= 32 && code <= 126))
+    if (code == 8 || code == 13 || TextSetTakes(TextSet::Unit, key))
         return;
-    if (key == QChar(u'ø')) {
-        key = QChar(u'ö');
-        return;
-    }
-    if (key == QChar(u'Ø')) {
-        key = QChar(u'Ö');
-        return;
-    }
-    // Only characters the unit's character set holds: those the unit-text conversion changes.
-    // Matching ignores no case, so "Â" or "Ÿ" (whose other case is in the set) stay out.
-    const QString single(key);
-    if (extra::TextToUnit(single) != single)
-        return;
-    platform::MessagePresenter::Instance().Beep();
+    if (key.category() == QChar::Other_Control)
+        platform::MessagePresenter::Instance().Beep();
+    else
+        SayTextRefused(TextSet::Unit, key);
     key = QChar(0);
 }
 
@@ -90,12 +112,9 @@ void FilterTextKey(qint16& keyAscii)
 {
     if (keyAscii == 8 || keyAscii == 13 || (keyAscii >= 32 && keyAscii <= 126))
         return;
-    if (keyAscii < 128 || keyAscii > 255) {
-        platform::MessagePresenter::Instance().Beep();
-        keyAscii = 0;
-        return;
-    }
-    QChar key = platform::AnsiCodePage::ToChar(quint8(keyAscii));
+    // A code outside the ANSI range is the character's own number.
+    QChar key = keyAscii >= 128 && keyAscii <= 255 ? platform::AnsiCodePage::ToChar(quint8(keyAscii))
+                                                   : QChar(char16_t(ushort(keyAscii)));
     FilterTextKey(key);
     quint8 byte = 0;
     keyAscii = key.isNull() || !platform::AnsiCodePage::ToByte(key, byte) ? 0 : qint16(byte);

@@ -48,6 +48,12 @@ public:
     QString StatusText() override { return text; }
 };
 
+// A refused character as the status bar names it.
+inline QString NamedChar(QChar ch)
+{
+    return QStringLiteral("\"%1\" (U+%2)").arg(ch).arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, '0'));
+}
+
 // Keeps the last text copied instead of touching the desktop clipboard.
 class RecordingClipboard : public platform::Clipboard {
 public:

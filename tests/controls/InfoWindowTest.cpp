@@ -257,6 +257,12 @@ TEST(InfoWindow, HostMaySubstituteOrDropTheTypedCharacter)
     e.type("~k");
     EXPECT_EQ(e.info.Text(), QString::fromUtf8("\xC3\xB6k"));
     EXPECT_EQ(e.changes, 2);
+    // A paste is judged character by character as typed, and refused whole for one dropped.
+    for (const QString clip : {QString::fromUtf8("\xC3\xB8~"), QString::fromUtf8("\xC3\xB8\r\n")}) {
+        QGuiApplication::clipboard()->setText(clip);
+        e.key(Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(e.info.Text(), QString::fromUtf8("\xC3\xB6k\xC3\xB6\r\n"));
 }
 
 TEST(InfoWindow, SubstitutionCannotOverfillALine)

@@ -1,4 +1,5 @@
 #include "platform/AnsiCodePage.h"
+#include "tests/common/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -27,4 +28,7 @@ TEST(AnsiCodePage, CharactersOutsideTheCodePageBecomeQuestionMarks)
     EXPECT_EQ(AnsiCodePage::FromUnicode(QString::fromUtf8("a\u0416b")), QByteArray("a?b"));
     EXPECT_FALSE(AnsiCodePage::CanEncode(QString::fromUtf8("\u0416")));
     EXPECT_TRUE(AnsiCodePage::CanEncode(QString::fromUtf8("Ærø")));
+    // As the system's table has it: the five bytes the code page leaves undefined hold nothing.
+    for (char16_t u = 1; u != 0; ++u)
+        ASSERT_EQ(AnsiCodePage::CanEncode(QChar(u)), testing_doubles::Windows1252Holds(QChar(u))) << int(u);
 }

@@ -7,6 +7,7 @@
 #include "app/pages/channels/AnalogShownValue.h"
 #include "app/pages/common/PageCommon.h"
 #include "app/pages/common/RowFit.h"
+#include "app/pages/common/TextBox.h"
 #include "app/pages/general/frmMessage.h"
 #include "app/services/clsADO.h"
 #include "app/setupdefaults/DefaultSetup.h"
@@ -186,12 +187,12 @@ void AnalogInPage::BuildControls()
 
     conAnalog = MakeGroup(this, QStringLiteral("conAnalog"), QString(), 4680, 420, 6330, 5580);
     lblAnalog[0] = MakeLabel(conAnalog, QStringLiteral("lblAnalog_0"), QStringLiteral("Description"), 120, 270, 1200);
-    txtAnalogDescription = new QLineEdit(conAnalog);
+    txtAnalogDescription = new pagecommon::TextBox(modDiv::TextSet::Unit, conAnalog);
     txtAnalogDescription->setObjectName(QStringLiteral("txtAnalogDescription"));
     txtAnalogDescription->setMaxLength(XelAnalogIn::kTextLength);
     Place(txtAnalogDescription, 1380, 240, 4830, 315);
     lblAnalog[5] = MakeLabel(conAnalog, QStringLiteral("lblAnalog_5"), QStringLiteral("Info"), 120, 630, 1200);
-    txtAnalogInfo = new QLineEdit(conAnalog);
+    txtAnalogInfo = new pagecommon::TextBox(modDiv::TextSet::Setup, conAnalog);
     txtAnalogInfo->setObjectName(QStringLiteral("txtAnalogInfo"));
     txtAnalogInfo->setMaxLength(XelAnalogIn::kInfoLength);
     Place(txtAnalogInfo, 1380, 600, 4830, 315);
@@ -213,6 +214,9 @@ void AnalogInPage::BuildControls()
     numAnalogSensorMax->SetValue(100.0f);
     cmbAnalogUnits = MakeCombo(conAnalog, QStringLiteral("cmbAnalogUnits"), 3420, 1560, 780);
     cmbAnalogUnits->setEditable(true);
+    // Units go to the unit too, but the reference database's own ("°C") hold a character outside
+    // the unit's table: the file's set is the one they keep to.
+    cmbAnalogUnits->setLineEdit(new pagecommon::TextBox(modDiv::TextSet::Setup, cmbAnalogUnits));
     cmbAnalogUnits->setInsertPolicy(QComboBox::NoInsert);
     cmbAnalogUnits->lineEdit()->setMaxLength(XelAnalogIn::kUnitsLength);
     for (const char* unit : {"bar", "kPa", "psi", "°C", "°F", "%", "mm", "V", "A", "l/h", "RPM"})
@@ -394,18 +398,6 @@ bool AnalogInPage::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn) {
             // Select the whole text once the focus change is complete.
             QMetaObject::invokeMethod(txtAnalogDescription, &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
-                QChar ch = key->text().at(0);
-                txtAnalogDescription_KeyPress(ch);
-                if (ch.isNull())
-                    return true;
-                if (ch != key->text().at(0)) {
-                    txtAnalogDescription->insert(QString(ch));
-                    return true;
-                }
-            }
         }
     } else if (watched == cmbAnalogJ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

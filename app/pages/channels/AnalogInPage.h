@@ -80,7 +80,6 @@ public:
     void cmbAnalogAction_Click();
     void cmbAnalogActionDirection_Click();
     void cmbAnalogUnits_Change();
-    void txtAnalogDescription_KeyPress(QChar& key);
     void txtAnalogDescription_Change();
     void txtAnalogInfo_Change();
     void chkAnalogAlarmOnRunOnly_Click();

@@ -17,7 +17,6 @@
 #include "datamodel/XelMain.h"
 #include "datamodel/XelObject.h"
 #include "datamodel/cAnalogIn.h"
-#include "platform/KeyState.h"
 #include "platform/MessagePresenter.h"
 
 #include <QCheckBox>
@@ -150,28 +149,17 @@ void AnalogInPage::ShowUnitsLabels()
     }
 }
 
-void AnalogInPage::txtAnalogDescription_KeyPress(QChar& key)
-{
-    if (platform::KeyState::Instance().IsDown(platform::KeyState::Control))
-        return;
-    modDiv::FilterTextKey(key);
-}
-
 void AnalogInPage::txtAnalogDescription_Change()
 {
     XelAnalogIn* input = InputToStore();
     if (!input)
         return;
     const QString text = txtAnalogDescription->text();
-    for (QChar c : text) {
-        QChar probe = c;
-        modDiv::FilterTextKey(probe);
-        if (probe.isNull()) {
-            // The whole entry is refused: the stored description comes back.
-            const QSignalBlocker blocker(txtAnalogDescription);
-            txtAnalogDescription->setText(input->Text());
-            return;
-        }
+    if (QString probe = text; !modDiv::TextSetTakes(modDiv::TextSet::Unit, probe)) {
+        // The whole entry is refused: the stored description comes back.
+        const QSignalBlocker blocker(txtAnalogDescription);
+        txtAnalogDescription->setText(input->Text());
+        return;
     }
     input->SetText(text);
     if (QTreeWidgetItem* row = SelectedRow())

@@ -19,6 +19,10 @@ AnalogListView::AnalogListView(QWidget* parent) : QTreeWidget(parent)
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    // The focus comes with a press the list takes, not before it: a press refused before it
+    // reaches the list (and the rest of its gesture) leaves the focus, and the message of the
+    // entry box that refused it, where they are.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 int AnalogListView::ShiftBits(Qt::KeyboardModifiers modifiers)
@@ -35,6 +39,7 @@ int AnalogListView::ShiftBits(Qt::KeyboardModifiers modifiers)
 
 void AnalogListView::mousePressEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);
     if (MouseDown) {
         const Qt::MouseButton b = event->button();
         MouseDown(b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0);
@@ -47,6 +52,7 @@ void AnalogListView::mousePressEvent(QMouseEvent* event)
 
 void AnalogListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);
     QTreeWidget::mouseDoubleClickEvent(event);
     if (DblClick)
         DblClick();

@@ -6,6 +6,7 @@
 #include "app/pages/channels/InputListHighlight.h"
 #include "app/pages/common/PageCommon.h"
 #include "app/pages/common/RowFit.h"
+#include "app/pages/common/TextBox.h"
 #include "app/setupdefaults/DefaultSetup.h"
 #include "extra/extra.h"
 #include "datamodel/XelDigitalIn.h"
@@ -93,7 +94,7 @@ void SwitchPage::BuildControls()
     cmbDigitalJ = Place(new QComboBox(conDigitalPID), "cmbDigitalJ", 30, 30, 2070, 315);
     pagecommon::FitListOnly(cmbDigitalJ);
 
-    txtDigitalDescription = Place(new QLineEdit(d), "txtDigitalDescription", kFieldLeft, 420, 4500, 285);
+    txtDigitalDescription = Place(new pagecommon::TextBox(modDiv::TextSet::Unit, d), "txtDigitalDescription", kFieldLeft, 420, 4500, 285);
     txtDigitalDescription->setMaxLength(XelDigitalIn::kTextLength);
     lblDigital[3] = Label(d, "lblDigital_3", QStringLiteral("Description"), kLabelLeft, 450, 1700);
 
@@ -125,7 +126,7 @@ void SwitchPage::BuildControls()
 
     chkDigitalAdditionalRunDetection = Place(new QCheckBox(QStringLiteral("Additional RUN Detection"), d),
                                              "chkDigitalAdditionalRunDetection", kFieldLeft, 2490, 3600, 255);
-    txtDigitalInfo = Place(new QLineEdit(d), "txtDigitalInfo", kFieldLeft, 2760, 4500, 285);
+    txtDigitalInfo = Place(new pagecommon::TextBox(modDiv::TextSet::Setup, d), "txtDigitalInfo", kFieldLeft, 2760, 4500, 285);
     txtDigitalInfo->setMaxLength(XelDigitalIn::kInfoLength);
     lblDigital[5] = Label(d, "lblDigital_5", QStringLiteral("Information"), kLabelLeft, 2790, 1700);
 
@@ -173,7 +174,6 @@ void SwitchPage::BuildControls()
     connect(cmbDigitalSwitchType, &QComboBox::currentIndexChanged, this, [this] { cmbDigitalSwitchType_Click(); });
     connect(cmbDigitalInputType, &QComboBox::currentIndexChanged, this, [this] { m_j->cmbDigitalInputType_Click(); });
     connect(cmbDigitalJ, &QComboBox::currentIndexChanged, this, [this] { m_j->cmbDigitalJ_Click(); });
-    connect(txtDigitalDescription, &QLineEdit::textEdited, this, [this](const QString& text) { FilterDescription(text); });
     connect(txtDigitalDescription, &QLineEdit::textChanged, this, [this] { txtDigitalDescription_Change(); });
     connect(txtDigitalInfo, &QLineEdit::textChanged, this, [this] { txtDigitalInfo_Change(); });
     connect(numDigitalAlarmDelay, &Number::Change, this, [this] { numDigitalAlarmDelay_Change(); });

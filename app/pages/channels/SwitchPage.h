@@ -118,7 +118,6 @@ private:
     void SetCheck(QCheckBox* box, bool checked);
     void SetComboIndex(QComboBox* combo, int index);
     int SelectComboItemData(QComboBox* combo, int value);
-    void FilterDescription(const QString& text);
     // The effect of a drag over `row` (0 none, 1 copy, 2 move).
     int DigitalDropEffect(const QMimeData* data, QTreeWidgetItem* row, int shift, const QObject* source);
     void UpdateClassified();

@@ -149,23 +149,6 @@ void SwitchPage::txtDigitalDescription_Change()
         row->setText(2, txtDigitalDescription->text());
 }
 
-void SwitchPage::FilterDescription(const QString& text)
-{
-    // Typed or pasted: the whole text goes through the unit's character filter.
-    QString filtered;
-    filtered.reserve(text.size());
-    for (QChar c : text) {
-        modDiv::FilterTextKey(c);
-        if (!c.isNull())
-            filtered.append(c);
-    }
-    if (filtered == text)
-        return;
-    const int cursor = txtDigitalDescription->cursorPosition() - int(text.size() - filtered.size());
-    txtDigitalDescription->setText(filtered);
-    txtDigitalDescription->setCursorPosition(qMax(0, cursor));
-}
-
 void SwitchPage::txtDigitalInfo_Change()
 {
     XelDigitalIn* input = SelectedInput();

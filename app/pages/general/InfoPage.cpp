@@ -2,6 +2,7 @@
 
 #include "app/pages/MainState.h"
 #include "app/pages/common/PageCommon.h"
+#include "app/pages/common/TextBox.h"
 #include "app/pages/general/InfoTemplateFile.h"
 #include "extra/extra.h"
 #include "app/services/modDiv.h"
@@ -58,7 +59,8 @@ void InfoPage::BuildControls()
     for (int i = 0; i < 2; ++i) {
         lblInfo[i] = new QLabel(QString::fromLatin1(captions[i]), this);
         lblInfo[i]->setObjectName(QStringLiteral("lblInfo_%1").arg(i));
-        txtInfo[i] = new QLineEdit(this);
+        // The name is the first line of the unit's info text: the unit's characters only.
+        txtInfo[i] = new pagecommon::TextBox(modDiv::TextSet::Unit, this);
         txtInfo[i]->setObjectName(QStringLiteral("txtInfo_%1").arg(i));
     }
     txtInfo[0]->setMaxLength(kHeadLength);
@@ -207,6 +209,9 @@ void InfoPage::LoadTemplate()
     case InfoTemplateFile::ReadResult::Invalid:
         extra::LangMsgBox(141, platform::MsgStyle::Information, {path});
         return;
+    case InfoTemplateFile::ReadResult::Refused:
+        modDiv::SayTextRefused(modDiv::TextSet::Unit, content.refused);
+        return;
     case InfoTemplateFile::ReadResult::Ok:
         break;
     }
@@ -239,7 +244,7 @@ void InfoPage::SaveTemplate()
     }
     if (!modDiv::ClearReadOnlyAsked(fileName, fileName))
         return;
-    if (!InfoTemplateFile::Write(fileName, {NameText(), txtInfoWindow->Text()})) {
+    if (!InfoTemplateFile::Write(fileName, {NameText(), txtInfoWindow->Text(), {}})) {
         extra::LangMsgBox(190, platform::MsgStyle::Exclamation, {QFileInfo(fileName).fileName(), fileName});
         return;
     }

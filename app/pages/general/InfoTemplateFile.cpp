@@ -1,11 +1,12 @@
 #include "app/pages/general/InfoTemplateFile.h"
 
-#include "extra/extra.h"
+#include "app/services/modDiv.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace InfoTemplateFile {
@@ -14,21 +15,12 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-bool UnitCanShow(QChar& ch)
+// A text editor of today writes UTF-8; one of the setup files' day, their code page.
+QString DecodeText(const QByteArray& bytes)
 {
-    const ushort code = ch.unicode();
-    if (code >= 32 && code <= 126)
-        return true;
-    if (ch == QChar(u'ø')) {
-        ch = QChar(u'ö');
-        return true;
-    }
-    if (ch == QChar(u'Ø')) {
-        ch = QChar(u'Ö');
-        return true;
-    }
-    const QString single(ch);
-    return extra::TextToUnit(single) != single;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? platform::AnsiCodePage::ToUnicode(bytes) : text;
 }
 
 // Lines as a line-by-line read gives them: CR LF, LF or CR end a line; a last line break
@@ -46,19 +38,6 @@ QStringList SplitLines(const QString& text)
 
 } // namespace
 
-bool FilterToUnit(QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar ch = text[i];
-        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-            continue;
-        if (!UnitCanShow(ch))
-            return false;
-        text[i] = ch;
-    }
-    return true;
-}
-
 ReadResult Read(const QString& path, Content& content)
 {
     // A pipe or a device named as a template would hold the read; it is no template.
@@ -73,16 +52,17 @@ ReadResult Read(const QString& path, Content& content)
     if (bytes.size() > kMaxFileBytes)
         return ReadResult::Invalid;
 
-    QStringList lines = SplitLines(platform::AnsiCodePage::ToUnicode(bytes));
-    const QString name = lines.isEmpty() ? QString() : lines.takeFirst();
+    QStringList lines = SplitLines(DecodeText(bytes));
+    QString name = lines.isEmpty() ? QString() : lines.takeFirst();
     if (lines.size() > kWindowLines)
         return ReadResult::Invalid;
     for (const QString& line : lines)
         if (line.size() > kLineLength)
             return ReadResult::Invalid;
     QString window = lines.join(kCRLF);
-    if (!FilterToUnit(window))
-        return ReadResult::Invalid;
+    if (!modDiv::TextSetTakes(modDiv::TextSet::Unit, name, &content.refused)
+        || !modDiv::TextSetTakes(modDiv::TextSet::Unit, window, &content.refused))
+        return ReadResult::Refused;
     content.name = name;
     content.window = window;
     return ReadResult::Ok;

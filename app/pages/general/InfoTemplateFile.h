@@ -10,18 +10,19 @@ constexpr int kLineLength = 38;
 // A template is a few hundred bytes; anything far larger is no template.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 
-enum class ReadResult { Ok, CannotRead, Invalid };
+enum class ReadResult { Ok, CannotRead, Invalid, Refused };
 
 struct Content {
     QString name;
     QString window; // lines joined with CR LF
+    QChar refused;  // the character of a refused template
 };
 
 // Reads and checks a template: at most kWindowLines window lines of at most kLineLength
-// characters, each a character the unit can show (ø and Ø become ö and Ö).
+// characters. The text is UTF-8 where its bytes are, else the code page of the setup files.
+// Name and window are the unit's info text: a character the unit cannot show refuses the
+// template (ø and Ø become ö and Ö).
 ReadResult Read(const QString& path, Content& content);
-// The window text with every character the unit can show, mapped; false when one cannot be.
-bool FilterToUnit(QString& text);
 // Writes name, CR LF, window text and a closing CR LF; the file is replaced only when all
 // of it is written.
 bool Write(const QString& path, const Content& content);

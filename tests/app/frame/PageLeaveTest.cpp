@@ -67,6 +67,7 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
         QString message;
         const char* focus = nullptr; // the field the message names, when not the box typed in
         const char* committed = nullptr; // the limit the box shows when no check covers it
+        QString status = {};              // the reason the status bar keeps
     } cases[] = {
         {TabMain, "numMainLCDLightDelay", "0", QStringLiteral("Display Light Delay must be between 1 and 194 hours!")},
         {TabAnalogIn, "numAnalogSetpointRPM_0", "1500", Lang(828, {1500, 7500}), "numAnalogSetpointRPM_1"},
@@ -83,7 +84,7 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
         {TabBattery, "numBatteryLowBatteryVAlarm", "5", Lang(851, {18, 30})},
         {TabBattery, "numBatteryDelay", "0", Lang(852, {1, 255})},
         {TabSpeedSensor, "numSpeedSensorRUNDetectionDelay", "0", {}, nullptr, "2"},
-        {TabAnalogIn, "numAnalogSetpointRPM_0", "0", {}, nullptr, "100"},
+        {TabAnalogIn, "numAnalogSetpointRPM_0", "0", {}, nullptr, "100", Lang(826, {100, 6000})},
         {TabAnalogIn, "numAnalogLimitSetpoint_1", "-5000", {}, nullptr, "-3000.0"},
     };
     ASSERT_TRUE(Start({"-f", path}));
@@ -222,6 +223,8 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
                 continue;
             }
             EXPECT_EQ(box->Text(), c.committed ? c.committed : c.typed);
+            if (!c.status.isEmpty())
+                EXPECT_EQ(Status().toStdString(), c.status.toStdString());
             if (!c.committed)
                 EXPECT_TRUE(SetupImage() == stored);
             EXPECT_TRUE(Bytes(path) == onDisk);

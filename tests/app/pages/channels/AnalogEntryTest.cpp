@@ -243,6 +243,15 @@ TEST_F(AnalogPageTest, DescriptionOutsideTheUnitCharacterSetIsRefusedWhole)
     EXPECT_TRUE(Input(2)->DoubleScale());
     page->chkAnalogAdditionalRunDetection->setChecked(true);
     EXPECT_EQ(pagecommon::RowPicture(Row(2)), 1 + 13 + 26);
+    // The info is kept in the file: a character the file cannot hold is refused as typed.
+    page->chkAnalogActive->setChecked(true);
+    page->txtAnalogInfo->clear();
+    for (QChar c : QString::fromUtf8("F\u00fchler 100 \u03a9")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(page->txtAnalogInfo, &press);
+    }
+    EXPECT_EQ(Input(2)->Info(), QString::fromUtf8("F\u00fchler 100"));
+    EXPECT_EQ(doubles.status.text, extra::FormatLangString(211, {testing_doubles::NamedChar(u'\u03a9')}));
 }
 
 TEST_F(AnalogPageTest, TypeChangeBetweenVoltageAndCurrentShowsTheJumper)

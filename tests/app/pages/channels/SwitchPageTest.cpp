@@ -3,6 +3,8 @@
 #include "datamodel/XelDigitalInAdditional.h"
 #include "datamodel/cDigitalInAdditional.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QtTest/QTest>
 
@@ -402,24 +404,39 @@ TEST_F(SwitchPageTest, DelayBoxesStoreAndLabelTheirUnit)
     EXPECT_FALSE(page->picActionText[3]->isVisibleTo(page.get()));
 }
 
-TEST_F(SwitchPageTest, DescriptionIsFilteredWholeToUnitCharacters)
+TEST_F(SwitchPageTest, TextBoxesRefuseWhatTheirTextCannotHoldAndSayWhy)
 {
     In(6)->SetActive(true);
     Reload();
     Select(6);
-    page->txtDigitalDescription->clear();
-    Type(page->txtDigitalDescription, QString::fromUtf8("Tank\u2192 ø"));
-    EXPECT_EQ(In(6)->Text(), QString::fromUtf8("Tank ö"));
-    // A paste arrives as one edit and is filtered as a whole.
-    page->txtDigitalDescription->selectAll();
-    page->txtDigitalDescription->insert(QString::fromUtf8("A\u2603B\tC"));
-    EXPECT_EQ(page->txtDigitalDescription->text(), "ABC");
-    EXPECT_EQ(In(6)->Text(), "ABC");
-    EXPECT_EQ(Row(6)->text(2), "ABC");
-    EXPECT_GE(doubles.presenter.beeps, 3);
-    // Information text is stored as typed.
-    QTest::keyClicks(page->txtDigitalInfo, "Level switch");
-    EXPECT_EQ(In(6)->Info().trimmed(), "Level switch");
+    // The description is shown on the unit, the information kept in the file.
+    struct Case {
+        QLineEdit* box;
+        QString typed, kept;
+        quint16 why;
+        QChar first, last;
+    } rows[] = {
+        {page->txtDigitalDescription, "Tank\u2192 \u00f8", "Tank \u00f6", 212, u'\u2192', u'\u2192'},
+        {page->txtDigitalDescription, "Stra\u00dfe", "Strae", 212, u'\u00df', u'\u00df'},
+        {page->txtDigitalDescription, "5 \u20ac \u2013 6", "5   6", 212, u'\u20ac', u'\u2013'},
+        {page->txtDigitalInfo, "Druck \u2265 2,5 bar \u2192 Alarm; 100 \u03a9", "Druck  2,5 bar  Alarm; 100 ", 211,
+         u'\u2265', u'\u03a9'},
+    };
+    for (const Case& r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
+        r.box->clear();
+        Type(r.box, r.typed); // each refused key is dropped and named
+        EXPECT_EQ(r.box->text(), r.kept);
+        EXPECT_EQ(doubles.status.text, Msg(r.why, {testing_doubles::NamedChar(r.last)}));
+        // A paste is one edit: refused whole, its first refused character named.
+        QGuiApplication::clipboard()->setText(r.typed);
+        QTest::keyClick(r.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(r.box->text(), r.kept);
+        EXPECT_EQ(doubles.status.text, Msg(r.why, {testing_doubles::NamedChar(r.first)}));
+    }
+    EXPECT_EQ(In(6)->Text(), "5   6");
+    EXPECT_EQ(Row(6)->text(2), "5   6");
+    EXPECT_EQ(In(6)->Info().trimmed(), "Druck  2,5 bar  Alarm; 100");
 }
 
 // ---- validation, clear -----------------------------------------------------------------------

@@ -133,9 +133,12 @@ TEST_F(InfoPageTest, WindowTakesOnlyUnitCharactersFromTheKeyboard)
     EXPECT_EQ(Window()->Text(), QStringLiteral("Aö"));
     EXPECT_GE(doubles.presenter.beeps, 1);
     EXPECT_EQ(Stored(), CRLF + QStringLiteral("Aö"));
-    for (QChar ch : QStringLiteral("€x"))
+    EXPECT_EQ(doubles.status.text, Lang(212, {testing_doubles::NamedChar(u'€')}));
+    // The name is the first line of the same text.
+    for (QChar ch : QStringLiteral("Pumpe Ω"))
         Type(Name(0), ch);
-    EXPECT_EQ(Name(0)->text(), QStringLiteral("€x")) << "the name boxes take any character";
+    EXPECT_EQ(Name(0)->text(), QStringLiteral("Pumpe "));
+    EXPECT_EQ(doubles.status.text, Lang(212, {testing_doubles::NamedChar(u'Ω')}));
 }
 
 TEST_F(InfoPageTest, TemplateFilesAreCheckedOnRead)
@@ -157,8 +160,11 @@ TEST_F(InfoPageTest, TemplateFilesAreCheckedOnRead)
         {"o with stroke", "N\r\nK\xf8r\r\n", InfoTemplateFile::ReadResult::Ok, "N", QStringLiteral("Kör")},
         {"nine lines", "NAME\r\n" + QByteArray("x\r\n").repeated(8), InfoTemplateFile::ReadResult::Invalid, "", ""},
         {"line of 39", "NAME\r\n" + QByteArray(39, 'a') + "\r\n", InfoTemplateFile::ReadResult::Invalid, "", ""},
-        {"tab in the window", "NAME\r\na\tb\r\n", InfoTemplateFile::ReadResult::Invalid, "", ""},
-        {"euro sign", "NAME\r\n\x80\r\n", InfoTemplateFile::ReadResult::Invalid, "", ""},
+        {"tab in the window", "NAME\r\na\tb\r\n", InfoTemplateFile::ReadResult::Refused, "", ""},
+        {"euro sign", "NAME\r\n\x80\r\n", InfoTemplateFile::ReadResult::Refused, "", ""},
+        {"UTF-8 name the unit cannot show", "Pumpe \xCE\xA9\r\nA\r\n", InfoTemplateFile::ReadResult::Refused, "", ""},
+        {"UTF-8 umlauts", "M\xC3\x9cLLER\r\nF\xC3\xBChler\r\n", InfoTemplateFile::ReadResult::Ok,
+         QStringLiteral("MÜLLER"), QStringLiteral("Fühler")},
         {"far too large", QByteArray(100000, 'x'), InfoTemplateFile::ReadResult::Invalid, "", ""},
     };
     for (const Case& c : cases) {
@@ -206,6 +212,13 @@ TEST_F(InfoPageTest, LoadTemplateFillsThePageOrRefusesWithItsMessage)
     EXPECT_EQ(Name(0)->text(), "GENERATOR SE");
     EXPECT_EQ(Name(1)->text(), "T NUMBER 2");
     EXPECT_FALSE(Name(1)->isHidden());
+    EXPECT_EQ(Stored(), "GENERATOR SET NUMBER 2" + CRLF + "line one" + CRLF + "line two");
+
+    // A character the unit cannot show refuses the template: said on the status bar.
+    dialogs.answers = {WriteFile("omega.txt", "Pumpe \xCE\xA9 2\r\nline\r\n")};
+    page->LoadTemplate();
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(doubles.status.text, Lang(212, {testing_doubles::NamedChar(u'Ω')}));
     EXPECT_EQ(Stored(), "GENERATOR SET NUMBER 2" + CRLF + "line one" + CRLF + "line two");
 
     dialogs.answers = {QString()}; // cancelled
