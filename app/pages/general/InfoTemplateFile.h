@@ -18,12 +18,13 @@ struct Content {
 };
 
 // Reads and checks a template: at most kWindowLines window lines of at most kLineLength
-// characters, each a character the unit can show (ø and Ø become ö and Ö).
-ReadResult Read(const QString& path, Content& content);
+// characters, each a character the unit can show (ø and Ø become ö and Ö). CannotRead gives
+// the system's reason in `reason` (when given).
+ReadResult Read(const QString& path, Content& content, QString* reason = nullptr);
 // The window text with every character the unit can show, mapped; false when one cannot be.
 bool FilterToUnit(QString& text);
 // Writes name, CR LF, window text and a closing CR LF; the file is replaced only when all
-// of it is written.
-bool Write(const QString& path, const Content& content);
+// of it is written; on failure `reason` (when given) says why.
+bool Write(const QString& path, const Content& content, QString* reason = nullptr);
 
 } // namespace InfoTemplateFile
