@@ -20,11 +20,9 @@
 #include "datamodel/cSpeedRelay.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/FileIdentity.h"
-#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QtEndian>
 
 namespace {
@@ -121,6 +119,7 @@ QByteArray XelObject::FileBytes(bool keepState) const
 
 bool XelObject::SaveFile(const QString& sFilename)
 {
+    m_fileFailure.clear();
     if (!HasParts())
         return false;
     QString name = sFilename;
@@ -132,7 +131,7 @@ bool XelObject::SaveFile(const QString& sFilename)
     // The parts are written without touching their state; only a save that reached the disk
     // stamps the user and makes the setup unchanged.
     const QByteArray bytes = FileBytes(true);
-    if (bytes.isEmpty() || !platform::WriteWholeFile(name, bytes))
+    if (bytes.isEmpty() || !platform::WriteWholeFile(name, bytes, &m_fileFailure))
         return false;
     m_main->SetUser(extra::GetWindowsUserName());
     ResetBackup();
@@ -147,10 +146,11 @@ bool XelObject::SaveFile(const QString& sFilename)
 
 bool XelObject::CreateTempFile(const QString& sFilename)
 {
+    m_fileFailure.clear();
     if (!HasParts())
         return false;
     const QByteArray bytes = FileBytes(true);
-    return !bytes.isEmpty() && platform::WriteWholeFile(sFilename, bytes);
+    return !bytes.isEmpty() && platform::WriteWholeFile(sFilename, bytes, &m_fileFailure);
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -266,26 +266,21 @@ void XelObject::CopyItemsInto(XelObject& scratch) const
 
 bool XelObject::LoadFile(const QString& sFilename)
 {
+    m_fileFailure.clear();
     if (!HasParts() || sFilename.isEmpty())
         return false;
     // The file carries records for the items the document holds; a document without its
     // switch inputs would read every later section from the wrong bytes.
     if (DigitalIn()->Count() == 0)
         return false;
-    // A pipe would hold the open until a writer comes, a device might never end.
-    if (!platform::IsRegularFile(sFilename))
-        return false;
     // Taken before the read: a change made while reading then shows as another file.
     platform::FileStamp stamp;
     platform::FileIdentity::Instance().Stamp(sFilename, stamp);
-    QFile file(sFilename);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!platform::ReadWholeFile(sFilename, kMostFileBytes + 1, bytes, &m_fileFailure))
         return false;
-    QByteArray bytes = file.read(kMostFileBytes);
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    const bool moreThanRead = !file.atEnd();
-    file.close();
+    const bool moreThanRead = bytes.size() > kMostFileBytes;
+    bytes.truncate(kMostFileBytes);
 
     // Whatever header is read is kept, valid or not: the program names the file's version.
     m_fileType = platform::AnsiCodePage::ToUnicode(bytes.left(3));

@@ -99,6 +99,9 @@ public:
     QString FileTitle() const { return m_fileTitle; }
     // 30: the whole setup file to sFilename; the document itself is left as it is.
     bool CreateTempFile(const QString& sFilename);
+    // Why the last LoadFile, SaveFile or CreateTempFile could not read or write its file, in
+    // the system's words; "" after a success and for a file that was read but is no setup file.
+    QString FileFailure() const { return m_fileFailure; }
     // The file last loaded holds bytes after the last record read; a rewrite would drop them.
     // False again once the document is saved.
     bool HoldsUnreadBytes() const { return m_unreadBytes; }
@@ -163,6 +166,7 @@ private:
     qint16 m_fileMinor = 0;
     QString m_filename;
     QString m_fileTitle;
+    QString m_fileFailure;
     QByteArray m_image;
     SetupFault m_setupFault;
     mutable bool m_languageHeld = false;

@@ -186,17 +186,37 @@ QString FormatLangString(quint16 id, const QVariantList& args)
 
 int LangMsgBox(quint16 id, int style, const QVariantList& args)
 {
-    if (id == 0)
-        return 0;
-    return platform::MessagePresenter::Instance().Show(FormatLangString(id, args), style, kProgramTitle);
+    return LangMsgBox(id, style, args, QString());
 }
 
 void ShowStatusMessage(quint16 id, const QVariantList& args)
 {
+    ShowStatusMessage(id, args, QString());
+}
+
+QString WithReason(const QString& text, const QString& reason, bool ownLine)
+{
+    if (reason.isEmpty())
+        return text;
+    const QString why = reason.left(1).toUpper() + reason.mid(1);
+    const bool ended = why.endsWith(QLatin1Char('.')) || why.endsWith(QLatin1Char('!'));
+    return text + (ownLine ? QStringLiteral("\n") : QStringLiteral(" ")) + why + (ended ? QString() : QStringLiteral("."));
+}
+
+int LangMsgBox(quint16 id, int style, const QVariantList& args, const QString& reason)
+{
+    if (id == 0)
+        return 0;
+    return platform::MessagePresenter::Instance().Show(WithReason(FormatLangString(id, args), reason, true), style,
+                                                      kProgramTitle);
+}
+
+void ShowStatusMessage(quint16 id, const QVariantList& args, const QString& reason)
+{
     platform::StatusSink& sink = platform::StatusSink::Instance();
     // A pending restore must not overwrite the new text.
     sink.StopRestoreTimer(5000);
-    sink.SetStatusText(id == 0 ? QString() : FormatLangString(id, args));
+    sink.SetStatusText(id == 0 ? QString() : WithReason(FormatLangString(id, args), reason, false));
 }
 
 QVector<LangListItem> LangListBlock(quint16 base)

@@ -76,6 +76,10 @@ QString GetLangString(quint16 id, const QVariantList& args = {});
 QString FormatLangString(quint16 id, const QVariantList& args = {});
 int LangMsgBox(quint16 id, int style, const QVariantList& args = {});
 void ShowStatusMessage(quint16 id, const QVariantList& args = {});
+// The message with the reason for it after it (a box: on a line of its own); "" adds nothing.
+QString WithReason(const QString& text, const QString& reason, bool ownLine);
+int LangMsgBox(quint16 id, int style, const QVariantList& args, const QString& reason);
+void ShowStatusMessage(quint16 id, const QVariantList& args, const QString& reason);
 // One entry of a list-text block.
 struct LangListItem {
     qint32 value;

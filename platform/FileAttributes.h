@@ -4,12 +4,14 @@
 
 namespace platform {
 
-// The read-only flag of a file and whether another program holds it.
+// The read-only flag of a file, whether the user may write it at all, and whether another
+// program holds it.
 class PLATFORM_EXPORT FileAttributes {
 public:
     virtual ~FileAttributes();
     virtual bool Exists(const QString& path) = 0;
-    // False also when the file does not exist.
+    // The flag is set or the user may not replace the file (WriteRefusal); false also when the
+    // file does not exist.
     virtual bool IsReadOnly(const QString& path) = 0;
     // False when the flag could not be changed.
     virtual bool SetReadOnly(const QString& path, bool readOnly) = 0;

@@ -11,6 +11,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -352,7 +353,9 @@ public:
         const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.utf16()));
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 #else
-        return !(QFile::permissions(path) & QFileDevice::WriteOwner);
+        // The flag, or what the user really may do: another user's file, a folder the user
+        // cannot write (a save replaces the file there), a read-only mount.
+        return !(QFile::permissions(path) & QFileDevice::WriteOwner) || !WriteRefusal(path).isEmpty();
 #endif
     }
 

@@ -3,11 +3,13 @@
 #include "platform/WholeFileTesting.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
-#endif
+#include <unistd.h>
 
 namespace platform {
 
@@ -16,34 +18,44 @@ namespace {
 WholeFileTesting::Fault g_fault = WholeFileTesting::Fault::None;
 std::function<void(const QString&)> g_beforeReplace;
 
-bool Fail(QSaveFile& file, QString* reason, const QString& fallback)
+const QString kNotRegular = QStringLiteral("Not a regular file");
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool Fail(QString* reason, const QString& why)
 {
     if (reason)
-        *reason = file.error() == QFileDevice::NoError || file.errorString().isEmpty() ? fallback : file.errorString();
-    file.cancelWriting();
+        *reason = why;
     return false;
 }
 
-// The write goes where the links' texts lead, as QSaveFile follows them. A name the system
-// opens as another file (a program's /proc/self/fd/N of a file deleted since leads to
-// "name (deleted)") would have the write create a new file beside the one meant.
-bool LeadsElsewhere(const QString& path, const QFileInfo& info)
+QByteArray FolderOf(const QByteArray& name)
 {
-#ifdef Q_OS_UNIX
-    QFileInfo written = info;
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+}
+
+// The name the bytes land at: a link is followed to the file it leads to, as a write through
+// it would be.
+QString WrittenName(const QString& path)
+{
+    QFileInfo written(path);
     for (int depth = 0; depth < 128 && written.isSymLink(); ++depth)
         written.setFile(written.symLinkTarget());
-    if (written.filePath() == info.filePath())
+    return written.filePath();
+}
+
+// A name the system opens as another file (a program's /proc/self/fd/N of a file deleted since
+// leads to "name (deleted)") would have the write create a new file beside the one meant.
+bool LeadsElsewhere(const QString& path)
+{
+    const QString written = WrittenName(path);
+    if (written == path)
         return false;
     struct stat opened, named;
     return ::stat(QFile::encodeName(path).constData(), &opened) == 0
-           && (::stat(QFile::encodeName(written.filePath()).constData(), &named) != 0 || opened.st_dev != named.st_dev
+           && (::stat(QFile::encodeName(written).constData(), &named) != 0 || opened.st_dev != named.st_dev
                || opened.st_ino != named.st_ino);
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(info);
-    return false;
-#endif
 }
 
 // What stands at the name now. The write renames a new file over it, which would put a regular
@@ -53,61 +65,190 @@ bool LeadsElsewhere(const QString& path, const QFileInfo& info)
 bool Refused(const QString& path, QString* reason)
 {
     const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(path);
     QString refusal;
-    if (!info.exists())
-        refusal = info.isSymLink() ? QStringLiteral("The link leads to no file") : QString();
-    else if (!IsRegularFile(path))
-        refusal = QStringLiteral("Not a regular file");
-    else if (LeadsElsewhere(path, info))
+    struct stat st;
+    if (!info.exists()) {
+        if (info.isSymLink())
+            refusal = QStringLiteral("The link leads to no file");
+        else if (::lstat(name.constData(), &st) != 0 && errno != ENOENT)
+            refusal = SystemReason(errno); // a name too long, a folder part that is a file
+    } else if (!IsRegularFile(path)) {
+        refusal = kNotRegular;
+    } else if (LeadsElsewhere(path)) {
         refusal = QStringLiteral("The file has no name to write to (it was deleted)");
-    else if (!(info.permissions() & QFileDevice::WriteOwner))
+    } else if (!(info.permissions() & QFileDevice::WriteOwner)) {
         refusal = QStringLiteral("The file is read-only");
-    if (reason && !refusal.isEmpty())
-        *reason = refusal;
+    } else if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) {
+        refusal = SystemReason(errno); // another user's file, a read-only mount
+    }
+    if (!refusal.isEmpty())
+        Fail(reason, refusal);
     return !refusal.isEmpty();
+}
+
+// A free name beside the target that the folder's file system takes whatever the target's
+// length: the target's name cut to fit (never inside a character), a dot and six letters.
+int CreateTemporary(const QByteArray& target, mode_t mode, QByteArray& temp)
+{
+    const QByteArray folder = FolderOf(target);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray base = target.mid(slash + 1);
+    const long most = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    qsizetype keep = qBound(qsizetype(0), qsizetype(most > 0 ? most : 255) - 7, base.size());
+    while (keep > 0 && keep < base.size() && (uchar(base.at(keep)) & 0xC0) == 0x80)
+        --keep;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray tail(".");
+        for (int i = 0; i < 6; ++i)
+            tail += kLetters[QRandomGenerator::global()->bounded(62)];
+        temp = target.left(slash + 1) + base.left(keep) + tail;
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= n;
+    }
+    return true;
 }
 
 } // namespace
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    if (path.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("No file name");
-        return false;
-    }
+    if (path.isEmpty())
+        return Fail(reason, QStringLiteral("No file name"));
     if (Refused(path, reason))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
+    const QByteArray target = QFile::encodeName(WrittenName(path));
+    struct stat old;
+    const bool replaces = ::stat(target.constData(), &old) == 0;
+    QByteArray temp;
+    // Until it has the old file's mode nobody else may open it.
+    const int fd = CreateTemporary(target, replaces ? 0600 : 0666, temp);
+    if (fd < 0)
+        return Fail(reason, SystemReason(errno));
+    if (replaces)
+        ::fchmod(fd, old.st_mode & 07777);
+    QString why;
+    struct stat written;
+    if (!WriteAll(fd, bytes))
+        why = SystemReason(errno);
+    else if (g_fault == WholeFileTesting::Fault::FlushFails)
+        why = QStringLiteral("Write failed");
+    // A disk may take the bytes into its cache and refuse them only when they go to it.
+    else if (::fsync(fd) != 0 && errno != EINVAL)
+        why = SystemReason(errno);
+    else if (::fstat(fd, &written) != 0)
+        why = SystemReason(errno);
+    else if (written.st_size - (g_fault == WholeFileTesting::Fault::SizeDiffers ? 1 : 0) != bytes.size())
+        why = QStringLiteral("Short write");
+    if (::close(fd) != 0 && why.isEmpty())
+        why = SystemReason(errno);
+    if (why.isEmpty()) {
+        // Looked at again just before the rename: a pipe or a device may have been put there
+        // while the bytes were written.
+        if (g_beforeReplace)
+            g_beforeReplace(path);
+        if (!Refused(path, &why) && ::rename(temp.constData(), target.constData()) == 0)
+            return true;
+        if (why.isEmpty())
+            why = SystemReason(errno);
     }
-    if (file.write(bytes) != bytes.size())
-        return Fail(file, reason, QStringLiteral("Short write"));
-    // The device buffers: a write the disk refuses fails only here, and commit() alone would
-    // not notice it and would put the cut temporary file in place of the old one.
-    const bool flushed = file.flush() && g_fault != WholeFileTesting::Fault::FlushFails;
-    if (!flushed || file.error() != QFileDevice::NoError)
-        return Fail(file, reason, QStringLiteral("Write failed"));
-    const qint64 size = file.size() - (g_fault == WholeFileTesting::Fault::SizeDiffers ? 1 : 0);
-    if (size != bytes.size())
-        return Fail(file, reason, QStringLiteral("Short write"));
-    // Looked at again just before the rename: a pipe or a device may have been put there while
-    // the bytes were written.
-    if (g_beforeReplace)
-        g_beforeReplace(path);
-    if (Refused(path, reason)) {
-        file.cancelWriting();
-        return false;
+    ::unlink(temp.constData());
+    return Fail(reason, why);
+}
+
+bool ReadWholeFile(const QString& path, qint64 most, QByteArray& bytes, QString* reason)
+{
+    bytes.clear();
+    if (path.isEmpty())
+        return Fail(reason, QStringLiteral("No file name"));
+    // A device is never opened (a pipe would hold the open until a writer comes), and what the
+    // open found is looked at again: something put there meanwhile is not read either.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return Fail(reason, SystemReason(errno));
+    if (!S_ISREG(st.st_mode))
+        return Fail(reason, kNotRegular);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return Fail(reason, SystemReason(errno));
+    QString why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        why = kNotRegular;
+    qint64 got = 0;
+    while (why.isEmpty() && got < most) {
+        const qint64 want = qMin<qint64>(most - got, 64 * 1024);
+        bytes.resize(got + want);
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(want));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            why = SystemReason(errno);
+        if (n <= 0)
+            break;
+        got += n;
     }
-    if (!file.commit()) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
+    ::close(fd);
+    bytes.resize(got);
+    if (!why.isEmpty()) {
+        bytes.clear();
+        return Fail(reason, why);
     }
     return true;
+}
+
+QString WriteRefusal(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(WrittenName(path));
+    struct stat file, folder;
+    if (path.isEmpty() || ::stat(name.constData(), &file) != 0)
+        return QString();
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return SystemReason(errno);
+    // The save replaces the file by a rename: its folder must take the new name.
+    const QByteArray dir = FolderOf(name);
+    if (::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return SystemReason(errno);
+    // In a folder such as /tmp only the file's or the folder's owner may replace the file.
+    const uid_t user = ::geteuid();
+    if (::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user
+        && folder.st_uid != user)
+        return SystemReason(EPERM);
+    return QString();
+}
+
+bool MakeFolderPath(const QString& folder, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    for (qsizetype at = name.indexOf('/', 1);; at = name.indexOf('/', at + 1)) {
+        const QByteArray part = at < 0 ? name : name.left(at);
+        if (!part.isEmpty() && ::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return Fail(reason, SystemReason(errno));
+        if (at < 0)
+            break;
+    }
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return Fail(reason, SystemReason(errno));
+    return S_ISDIR(st.st_mode) || Fail(reason, SystemReason(ENOTDIR));
 }
 
 void WholeFileTesting::SetFault(Fault fault)

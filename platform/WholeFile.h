@@ -10,8 +10,22 @@ namespace platform {
 // checked, and only a complete temporary file replaces the old one. A full disk or a file-size
 // limit therefore never leaves an empty or cut file behind. A name that holds anything but a
 // regular file (a pipe, a device, a folder, a link that leads nowhere) or a read-only file is
-// refused and left as it is; a link to a regular file writes that file. On failure `reason`
-// (when given) receives the words for what went wrong.
+// refused and left as it is; a link to a regular file writes that file. The temporary name fits
+// the folder's file system whatever the length of the name. On failure `reason` (when given)
+// receives the words for what went wrong, the system's own where the system refused.
 PLATFORM_EXPORT bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+
+// Reads at most `most` bytes of a regular file (a file that holds more gives its first `most`).
+// A name that is no regular file is refused without waiting on it; on failure `reason` (when
+// given) receives the words for why the file cannot be read.
+PLATFORM_EXPORT bool ReadWholeFile(const QString& path, qint64 most, QByteArray& bytes, QString* reason = nullptr);
+
+// Why the user may not write the existing file at path (a link is followed) or replace it by a
+// rename in its folder, in the system's words ("Permission denied", "Read-only file system");
+// "" when nothing is seen against it, and for a name that holds no file.
+PLATFORM_EXPORT QString WriteRefusal(const QString& path);
+
+// Makes the folder and every missing folder above it; false with the system's reason.
+PLATFORM_EXPORT bool MakeFolderPath(const QString& folder, QString* reason = nullptr);
 
 } // namespace platform

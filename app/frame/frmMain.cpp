@@ -612,7 +612,7 @@ bool frmMain::RunCommandLine(const QStringList& args)
         if (path.isEmpty() && !typed.isEmpty()) {
             std::fprintf(stderr, "Quarno: %s.\n", NoWorkingFolder(typed).toLocal8Bit().constData());
             std::fflush(stderr);
-            extra::LangMsgBox(104, platform::MsgStyle::Exclamation, {typed});
+            extra::LangMsgBox(104, platform::MsgStyle::Exclamation, {typed}, NoWorkingFolder(typed));
         } else {
             OpenSetupByName(path);
         }

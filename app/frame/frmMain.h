@@ -180,6 +180,9 @@ private:
     // converted, data this version did not read is dropped. False: leave the file alone.
     bool ConfirmNewFormat();
     bool ConfirmDroppingUnreadData();
+    // Whether the file may be written now; else m_fileFailure says why.
+    bool MayWrite(const QString& path);
+    bool SaveSetupTo(const QString& path);
     // A start-up that failed has nothing of the user's to save: no question then.
     bool Form_Unload(bool startupFailed);
     void StatusTimerTick();
@@ -196,6 +199,9 @@ private:
     FrameUnitOps m_ops;
     PageInstaller m_installPages = nullptr;
     std::unique_ptr<::XelObject> m_setup;
+    // Why the last save did not write its file, in the system's words; "" where the user
+    // stopped it.
+    QString m_fileFailure;
     std::unique_ptr<clsADO> m_ado;
     std::unique_ptr<clsJData> m_jAnalog;
     std::unique_ptr<clsJData> m_jDigital;

@@ -13,6 +13,7 @@
 #include "platform/MessagePresenter.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/WholeFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -312,11 +313,15 @@ bool frmMain::OpenSetupFile(const QString& path, OpenRoad road)
                 ShowModal(notice);
             });
             extra::ShowStatusMessage(233);
+        } else if (const QString unreadable = doc->FileFailure(); !unreadable.isEmpty()) {
+            tell([&] { extra::LangMsgBox(road == OpenRoad::Dialog ? 155 : 104, Exclamation, {path}, unreadable); });
+            extra::ShowStatusMessage(233);
         } else if (road == OpenRoad::Dialog && doc->FileVersionType() != QLatin1String("QRN")) {
             tell([&] { extra::LangMsgBox(94, Exclamation, {path}); });
         } else {
+            // Read, but no setup this program can load: told apart from a file it cannot read.
             if (road != OpenRoad::Dialog)
-                tell([&] { extra::LangMsgBox(104, Exclamation, {path}); });
+                tell([&] { extra::LangMsgBox(104, Exclamation, {path}, extra::GetLangString(94, {path})); });
             extra::ShowStatusMessage(233);
         }
     }
@@ -343,7 +348,7 @@ bool frmMain::CmdSave(bool saveAs)
         return false;
     if (saveAs) {
         if (!ShowSaveAsDialog()) {
-            extra::ShowStatusMessage(260);
+            extra::ShowStatusMessage(260, {}, m_fileFailure);
             return false;
         }
         AddRecent(m_setup->Filename());
@@ -354,7 +359,7 @@ bool frmMain::CmdSave(bool saveAs)
     if (!ConfirmNewFormat())
         return false;
     if (!WriteSetupFile()) {
-        extra::ShowStatusMessage(260);
+        extra::ShowStatusMessage(260, {}, m_fileFailure);
         return false;
     }
     AddRecent(m_setup->Filename());
@@ -378,8 +383,26 @@ bool frmMain::ConfirmDroppingUnreadData()
     return extra::LangMsgBox(197, YesNo | Question | DefaultButton2, {m_setup->FileTitle()}) == Yes;
 }
 
+bool frmMain::MayWrite(const QString& path)
+{
+    m_fileFailure = platform::WriteRefusal(path);
+    // The system sees nothing against it: another program holds the file.
+    if (m_fileFailure.isEmpty() && !modDiv::CanWriteFile(path))
+        m_fileFailure = QStringLiteral("The file is in use by another program");
+    return m_fileFailure.isEmpty();
+}
+
+bool frmMain::SaveSetupTo(const QString& path)
+{
+    pagecommon::WaitCursor wait;
+    const bool saved = m_setup->SaveFile(path);
+    m_fileFailure = m_setup->FileFailure();
+    return saved;
+}
+
 bool frmMain::WriteSetupFile()
 {
+    m_fileFailure.clear();
     bool result = false;
     if (m_setup->Initialized()) {
         // Looked at before anything here touches the file (clearing its read-only flag moves its
@@ -400,9 +423,8 @@ bool frmMain::WriteSetupFile()
         if (answer != Yes) {
             // The user keeps the original file: the new name must not be that file.
             result = ShowSaveAsDialog(true);
-        } else if (ConfirmDroppingUnreadData() && modDiv::CanWriteFile(path)) {
-            pagecommon::WaitCursor wait;
-            result = m_setup->SaveFile(QString());
+        } else if (ConfirmDroppingUnreadData() && MayWrite(path)) {
+            result = SaveSetupTo(QString());
         }
     } else {
         platform::FileDialogRequest request;
@@ -414,12 +436,9 @@ bool frmMain::WriteSetupFile()
         if (!platform::FileDialogs::Instance().ShowSave(this, request) || request.fileName.isEmpty())
             return false;
         const QString path = request.fileName;
-        if (!modDiv::ClearReadOnlyAsked(path, path) || !modDiv::CanWriteFile(path))
+        if (!modDiv::ClearReadOnlyAsked(path, path) || !MayWrite(path))
             return false;
-        {
-            pagecommon::WaitCursor wait;
-            result = m_setup->SaveFile(path);
-        }
+        result = SaveSetupTo(path);
         modRegistry::SaveFileSaveLocation(FolderOf(path));
     }
     if (result)
@@ -429,6 +448,7 @@ bool frmMain::WriteSetupFile()
 
 bool frmMain::ShowSaveAsDialog(bool keepOriginal)
 {
+    m_fileFailure.clear();
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save ") + kProgramTitle + QStringLiteral(" File As");
     request.filter = kFileFilter;
@@ -443,9 +463,9 @@ bool frmMain::ShowSaveAsDialog(bool keepOriginal)
         return false;
     if (SameFile(path, m_setup->Filename()) && !ConfirmDroppingUnreadData())
         return false;
-    if (!modDiv::ClearReadOnlyAsked(path, path) || !modDiv::CanWriteFile(path))
+    if (!modDiv::ClearReadOnlyAsked(path, path) || !MayWrite(path))
         return false;
-    const bool saved = m_setup->SaveFile(path);
+    const bool saved = SaveSetupTo(path);
     if (saved)
         UpdateCaption(m_setup->FileTitle());
     modRegistry::SaveFileSaveLocation(FolderOf(path));

@@ -222,7 +222,11 @@ bool frmMain::CmdEmail()
         saved = WriteSetupFile();
     }
     if (!saved) {
-        extra::ShowStatusMessage(251);
+        // A save the file system refused is no cancel.
+        if (m_fileFailure.isEmpty())
+            extra::ShowStatusMessage(251);
+        else
+            extra::ShowStatusMessage(260, {}, m_fileFailure);
         return false;
     }
     pagecommon::WaitCursor wait;

@@ -448,8 +448,9 @@ bool WriteTextReport(MainState& state, const QString& fileName)
 {
     extra::ShowStatusMessage(235);
     const QByteArray bytes = BuildTextReport(state);
-    if (bytes.isEmpty() || !platform::WriteWholeFile(fileName, bytes)) {
-        extra::ShowStatusMessage(237);
+    QString reason;
+    if (bytes.isEmpty() || !platform::WriteWholeFile(fileName, bytes, &reason)) {
+        extra::ShowStatusMessage(237, {}, reason);
         return false;
     }
     extra::ShowStatusMessage(236, {QFileInfo(fileName).fileName()});

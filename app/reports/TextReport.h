@@ -15,7 +15,7 @@ struct BackupSwitchTexts {
 // The whole report of the open setup as the bytes of the file.
 QByteArray BuildTextReport(MainState& state);
 // Writes the report to fileName through a temporary file; on failure the old file stays and
-// status 237 is shown. Opens the finished file in the text viewer in debug mode.
+// status 237 is shown with the reason. Opens the finished file in the text viewer in debug mode.
 bool WriteTextReport(MainState& state, const QString& fileName);
 
 } // namespace reports

@@ -7,9 +7,7 @@
 #include "datamodel/XelObject.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessagePresenter.h"
-#include "platform/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include "platform/WholeFile.h"
 
@@ -42,9 +40,10 @@ bool AskSaveName(MainState& state, QString& path)
 // cannot be saved.
 bool WriteChosenLog(const QString& path, const QVector<qint32>& words)
 {
-    if (WriteSetupLog(path, words))
+    QString reason;
+    if (WriteSetupLog(path, words, &reason))
         return true;
-    extra::LangMsgBox(190, platform::MsgStyle::Exclamation, {QFileInfo(path).fileName(), path});
+    extra::LangMsgBox(190, platform::MsgStyle::Exclamation, {QFileInfo(path).fileName(), path}, reason);
     return false;
 }
 
@@ -62,9 +61,9 @@ QByteArray SetupLogText(const QVector<qint32>& words)
     return text;
 }
 
-bool WriteSetupLog(const QString& path, const QVector<qint32>& words)
+bool WriteSetupLog(const QString& path, const QVector<qint32>& words, QString* reason)
 {
-    return platform::WriteWholeFile(path, SetupLogText(words));
+    return platform::WriteWholeFile(path, SetupLogText(words), reason);
 }
 
 bool ParseSetupLog(const QByteArray& text, QVector<qint32>& words)
@@ -98,15 +97,11 @@ bool ParseSetupLog(const QByteArray& text, QVector<qint32>& words)
     return true;
 }
 
-bool ReadSetupLog(const QString& path, QVector<qint32>& words)
+bool ReadSetupLog(const QString& path, QVector<qint32>& words, QString* reason)
 {
-    // A pipe would block the open until a writer comes.
-    if (!platform::IsRegularFile(path))
+    QByteArray text;
+    if (!platform::ReadWholeFile(path, kMaxLogBytes + 1, text, reason))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.read(kMaxLogBytes + 1);
     if (text.size() > kMaxLogBytes)
         return false;
     return ParseSetupLog(text, words);
@@ -170,8 +165,12 @@ bool OpenSetupLog(MainState& state, bool swapWords)
     if (!platform::FileDialogs::Instance().ShowOpen(Owner(state), request) || request.fileName.isEmpty())
         return false;
     QVector<qint32> words;
-    if (!ReadSetupLog(request.fileName, words))
+    QString unreadable;
+    if (!ReadSetupLog(request.fileName, words, &unreadable)) {
+        if (!unreadable.isEmpty())
+            extra::LangMsgBox(104, platform::MsgStyle::Exclamation, {request.fileName}, unreadable);
         return false;
+    }
     if (swapWords && !SwapImageWords(words))
         return false;
     XelObject* setup = state.XelObject();

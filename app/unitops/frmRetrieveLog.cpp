@@ -335,7 +335,8 @@ void frmRetrieveLog::ShowText()
     const QString name = QStringLiteral("%1 log %2.txt")
                              .arg(unit, platform::SystemInfo::Instance().Now().toString(QStringLiteral("yyyy-MM-dd HHmmss")));
     const QString path = QDir(m_logFolder).filePath(name);
-    if (QDir().mkpath(m_logFolder) && platform::WriteWholeFile(path, m_log)) {
+    QString reason;
+    if (platform::MakeFolderPath(m_logFolder, &reason) && platform::WriteWholeFile(path, m_log, &reason)) {
         m_logFile = path;
         const QString where = QDir::toNativeSeparators(path);
         // Without a viewer the file is still there: say where, the clipboard is not needed.
@@ -345,8 +346,9 @@ void frmRetrieveLog::ShowText()
                 : QStringLiteral("No text viewer could be opened. The Control Unit Log was written to ") + where);
         return;
     }
+    // Said as it is: the file could not be written, why, and where the text went instead.
     platform::Clipboard::Instance().SetText(RetrievedLogText());
-    extra::LangMsgBox(139, platform::MsgStyle::Information);
+    extra::LangMsgBox(156, platform::MsgStyle::Information, {QDir::toNativeSeparators(path), reason});
 }
 
 void frmRetrieveLog::reject()

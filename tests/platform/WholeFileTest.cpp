@@ -28,8 +28,9 @@ QByteArray Bytes(int n)
 } // namespace
 
 // Each row: bytes already in the file (-1: none), bytes written, the file-size cap (0: none),
-// and a check made to fail on its own. A write that cannot land whole must leave the old file
-// byte for byte, and no stray file.
+// a check made to fail on its own, and the name (the longest the file system takes, 255 bytes,
+// written and then replaced). A write that cannot land whole must leave the old file byte for
+// byte, and no stray file.
 TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
 {
     using Fault = platform::WholeFileTesting::Fault;
@@ -40,7 +41,9 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         bool ok;
         Fault fault = Fault::None;
         const char* reason = nullptr; // the words of the check that caught it
+        QString name = "b.QRN";
     };
+    const QString longest = "n" + QString(125, QChar(0xFC)) + ".QRN"; // a cut at 248 bytes splits a "ü"
     const Row rows[] = {
         {4000, 15000, 0, false, Fault::FlushFails, "Write failed"},
         {-1, 15000, 0, false, Fault::FlushFails, "Write failed"},
@@ -53,11 +56,14 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         {4000, 200000, 65536, false}, // refused in the middle of a large write
         {-1, 15000, 8192, false},
         {4000, 8192, 8192, true},     // exactly at the cap
+        {-1, 15000, 0, true, Fault::None, nullptr, QString(251, 'n') + ".QRN"},
+        {4000, 15000, 0, true, Fault::None, nullptr, QString(251, 'n') + ".QRN"},
+        {4000, 15000, 0, true, Fault::None, nullptr, longest},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.oldSize << " -> " << row.newSize << " cap " << row.cap);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("b.QRN"));
+        const QString path = dir.filePath(row.name);
         const QByteArray old = Bytes(row.oldSize < 0 ? 0 : row.oldSize).append("old");
         if (row.oldSize >= 0) {
             QFile f(path);

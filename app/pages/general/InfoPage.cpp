@@ -202,9 +202,10 @@ void InfoPage::LoadTemplate()
         return;
     const QString path = request.fileName;
     InfoTemplateFile::Content content;
-    switch (InfoTemplateFile::Read(path, content)) {
+    QString reason;
+    switch (InfoTemplateFile::Read(path, content, &reason)) {
     case InfoTemplateFile::ReadResult::CannotRead:
-        extra::LangMsgBox(104, platform::MsgStyle::Exclamation, {path});
+        extra::LangMsgBox(104, platform::MsgStyle::Exclamation, {path}, reason);
         return;
     case InfoTemplateFile::ReadResult::Invalid:
         extra::LangMsgBox(141, platform::MsgStyle::Information, {path});
@@ -244,8 +245,9 @@ void InfoPage::SaveTemplate()
     }
     if (!modDiv::ClearReadOnlyAsked(fileName, fileName))
         return;
-    if (!InfoTemplateFile::Write(fileName, {NameText(), txtInfoWindow->Text(), {}})) {
-        extra::LangMsgBox(190, platform::MsgStyle::Exclamation, {QFileInfo(fileName).fileName(), fileName});
+    QString reason;
+    if (!InfoTemplateFile::Write(fileName, {NameText(), txtInfoWindow->Text(), {}}, &reason)) {
+        extra::LangMsgBox(190, platform::MsgStyle::Exclamation, {QFileInfo(fileName).fileName(), fileName}, reason);
         return;
     }
     modRegistry::SaveInfoTemplate(fileName);

@@ -2,10 +2,8 @@
 
 #include "app/services/modDiv.h"
 #include "platform/AnsiCodePage.h"
-#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -38,16 +36,11 @@ QStringList SplitLines(const QString& text)
 
 } // namespace
 
-ReadResult Read(const QString& path, Content& content)
+ReadResult Read(const QString& path, Content& content, QString* reason)
 {
     // A pipe or a device named as a template would hold the read; it is no template.
-    if (!platform::IsRegularFile(path))
-        return ReadResult::CannotRead;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::CannotRead;
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!platform::ReadWholeFile(path, kMaxFileBytes + 1, bytes, reason))
         return ReadResult::CannotRead;
     if (bytes.size() > kMaxFileBytes)
         return ReadResult::Invalid;
@@ -68,9 +61,10 @@ ReadResult Read(const QString& path, Content& content)
     return ReadResult::Ok;
 }
 
-bool Write(const QString& path, const Content& content)
+bool Write(const QString& path, const Content& content, QString* reason)
 {
-    return platform::WriteWholeFile(path, platform::AnsiCodePage::FromUnicode(content.name + kCRLF + content.window + kCRLF));
+    return platform::WriteWholeFile(path, platform::AnsiCodePage::FromUnicode(content.name + kCRLF + content.window + kCRLF),
+                                    reason);
 }
 
 } // namespace InfoTemplateFile

@@ -22,9 +22,10 @@ struct Content {
 // characters. The text is UTF-8 where its bytes are, else the code page of the setup files.
 // Name and window are the unit's info text: a character the unit cannot show refuses the
 // template (ø and Ø become ö and Ö).
-ReadResult Read(const QString& path, Content& content);
+// CannotRead gives the system's reason in `reason` (when given).
+ReadResult Read(const QString& path, Content& content, QString* reason = nullptr);
 // Writes name, CR LF, window text and a closing CR LF; the file is replaced only when all
-// of it is written.
-bool Write(const QString& path, const Content& content);
+// of it is written; on failure `reason` (when given) says why.
+bool Write(const QString& path, const Content& content, QString* reason = nullptr);
 
 } // namespace InfoTemplateFile

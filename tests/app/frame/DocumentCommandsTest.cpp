@@ -5,6 +5,7 @@
 #include "datamodel/XelMain.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileIdentity.h"
+#include "tests/common/FileRefusals.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/NonRegularFiles.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QtEndian>
+#include <cstring>
 #include <optional>
 
 using namespace frametest;
@@ -22,6 +24,9 @@ using platform::MsgResult::Yes;
 using namespace platform::MsgStyle;
 
 namespace {
+
+// The system's own words for an error.
+QString Strerror(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 class DocumentCommands : public FrameTest {
 protected:
@@ -41,6 +46,13 @@ protected:
         return path;
     }
     void Change() { window->XelObject()->Main()->SetIDNumber(quint8(window->XelObject()->Main()->IDNumber() + 1)); }
+    // The user of AsOrdinaryUser keeps the settings in the same folder.
+    void ShareTheFolder()
+    {
+        const auto all = QFile::ReadOther | QFile::WriteOther | QFile::ReadOwner | QFile::WriteOwner;
+        ASSERT_TRUE(QFile::setPermissions(Path("settings.ini"), all)
+                    && QFile::setPermissions(doubles.dir.path(), all | QFile::ExeOwner | QFile::ExeOther));
+    }
 };
 
 } // namespace
@@ -194,9 +206,14 @@ TEST_F(DocumentCommands, EveryRoadTreatsAFileThatDidNotLoadAlike)
     const QString pipe = Path("pipe.QRN");
     ASSERT_TRUE(testing_files::MakePipe(pipe));
     ASSERT_TRUE(QDir(doubles.dir.path()).mkdir("folder.QRN"));
+    // Read as another user where the tests run as root, who reads it whatever its mode.
+    const QString locked = Path("locked.QRN");
+    WriteBytes(locked, Bytes(good));
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    ShareTheFolder();
 
     enum Road { Dialog, Recent, MinusF, MinusP, MinusT };
-    enum Kind { Good, Newer, Damaged, Foreign, NotAFile };
+    enum Kind { Good, Newer, Damaged, Foreign, NotAFile, Unreadable };
     struct File {
         QString path;
         Kind kind;
@@ -207,12 +224,17 @@ TEST_F(DocumentCommands, EveryRoadTreatsAFileThatDidNotLoadAlike)
         {damaged, Damaged, ""},     {damagedMinor, Damaged, ""}, {foreign, Foreign, ""},
         {newerMinor, Newer, "2.16"},
         {pipe, NotAFile, ""},       {Path("folder.QRN"), NotAFile, ""}, {testing_files::Device(), NotAFile, ""},
+        {locked, Unreadable, ""},
     };
-    // The texts, while the language library is loaded (a run without a window frees it).
+    // The texts, while the language library is loaded (a run without a window frees it). A file
+    // that cannot be read says why, as the system does; one read but no setup says so.
     QHash<QString, QString> text;
     for (const File& file : files) {
+        const QString why = "\n" + (file.kind == Unreadable ? Strerror(EACCES) : "Not a regular file") + ".";
         text["94" + file.path] = Lang(94, {file.path});
-        text["104" + file.path] = Lang(104, {file.path});
+        text["104" + file.path] = Lang(104, {file.path}) + "\n" + Lang(94, {file.path});
+        text["155 why" + file.path] = Lang(155, {file.path}) + why;
+        text["104 why" + file.path] = Lang(104, {file.path}) + why;
         text["199" + file.path] = Lang(199, {"2.15", file.version});
     }
     const QString failed = Lang(233);
@@ -236,8 +258,11 @@ TEST_F(DocumentCommands, EveryRoadTreatsAFileThatDidNotLoadAlike)
             });
             const bool windowless = road == MinusP || road == MinusT;
             XelObject* before = nullptr;
+            std::optional<testing_files::AsOrdinaryUser> user;
+            auto asOrdinaryUser = [&] { if (file.kind == Unreadable) user.emplace(); };
             if (windowless || road == MinusF) {
                 const QStringList args{road == MinusF ? "-f" : road == MinusP ? "-p" : "-t", file.path};
+                asOrdinaryUser();
                 EXPECT_EQ(Start(args), !windowless) << name;
             } else {
                 ASSERT_TRUE(Start());
@@ -251,8 +276,10 @@ TEST_F(DocumentCommands, EveryRoadTreatsAFileThatDidNotLoadAlike)
                 doubles.presenter.shown.clear();
                 doubles.presenter.answers = {No}; // do not save the changes
                 dialogs.answers = {file.path};
+                asOrdinaryUser();
                 window->ToolClick(road == Dialog ? "open" : "file1");
             }
+            user.reset();
             QStringList shown = Shown();
             if (before)
                 shown.removeFirst(); // the save question
@@ -261,8 +288,10 @@ TEST_F(DocumentCommands, EveryRoadTreatsAFileThatDidNotLoadAlike)
                 EXPECT_EQ(noticeText, text["199" + file.path]) << name;
             const bool byName = road != Dialog;
             QStringList message;
-            const bool foreign = file.kind == Foreign || file.kind == NotAFile;
-            if (foreign && !byName)
+            const bool foreign = file.kind == Foreign;
+            if (file.kind == NotAFile || file.kind == Unreadable)
+                message = {text[(byName ? "104 why" : "155 why") + file.path]};
+            else if (foreign && !byName)
                 message = {text["94" + file.path]};
             else if ((foreign || file.kind == Damaged) && byName)
                 message = {text["104" + file.path]};
@@ -314,56 +343,88 @@ TEST_F(DocumentCommands, EveryRoadTreatsAFileThatDidNotLoadAlike)
     }
 }
 
-// A disk that takes only part of the file: every save road says so, the old file stays as it
-// was, the setup stays changed (Exit still asks), and nothing claims it was saved.
+// A disk that takes only part of the file, a read-only file system, a folder the user may not
+// write: every save road says so with the system's reason, the old file stays as it
+// was, the setup stays changed (Exit still asks), and nothing claims it was saved. A file the
+// user cannot replace shows as read-only and asks first (Yes here).
 TEST_F(DocumentCommands, ASaveThatCannotBeWrittenWholeChangesNothing)
 {
     enum Flow { Save, SaveAs, SaveNew, ExitYes };
+    enum Cause { SizeLimit, ReadOnlyMount, NoPermission };
     struct Row {
         Flow flow;
         const char* name;
+        Cause cause = SizeLimit;
+        int error = EFBIG; // a full disk, as far as the save can tell
+        bool readOnly = false;
     };
     const Row rows[] = {{Save, "save"}, {SaveAs, "save as over another file"}, {SaveNew, "first save"},
-                        {ExitYes, "exit, Yes to save"}};
+                        {ExitYes, "exit, Yes to save"},
+                        {Save, "save, read-only mount", ReadOnlyMount, EROFS, true},
+                        {SaveNew, "first save, read-only mount", ReadOnlyMount, EROFS},
+                        {Save, "save, folder without write access", NoPermission, EACCES, true},
+                        {SaveAs, "save as, folder without write access", NoPermission, EACCES, true},
+                        {SaveNew, "first save, folder without write access", NoPermission, EACCES}};
+    ASSERT_TRUE(QDir().mkpath(Path("disk")));
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         CloseWindow();
         ASSERT_TRUE(Start());
-        const QString mine = WriteSetup("b.QRN", [](XelObject& d) { d.Main()->SetIDNumber(5); });
-        const QString other = WriteSetup("other.QRN", [](XelObject& d) { d.Main()->SetIDNumber(6); });
-        QFile::remove(Path("new.QRN"));
-        const QByteArray mineBytes = Bytes(mine), otherBytes = Bytes(other);
-        if (row.flow != SaveNew)
-            ASSERT_TRUE(window->OpenSetupByName(mine));
-        Change();
-        const QString title = window->windowTitle();
-        doubles.presenter.shown.clear();
-        {
-            FileSizeLimit disk(1000); // far less than a setup file
-            if (row.flow == Save) {
-                window->ToolClick("save");
-            } else if (row.flow == SaveAs) {
-                dialogs.answers = {other};
-                window->ToolClick("saveas");
-            } else if (row.flow == SaveNew) {
-                dialogs.answers = {Path("new")};
-                window->ToolClick("save");
-            } else {
-                doubles.presenter.answers = {Yes};
-                EXPECT_FALSE(window->close()) << row.name; // not saved: the program runs on
+        ShareTheFolder();
+        std::optional<testing_files::SmallFileSystem> disk;
+        if (row.cause == ReadOnlyMount) {
+            disk.emplace(Path("disk"), 64);
+            if (!disk->Why().isEmpty()) {
+                std::printf("[  SKIPPED ] row \"%s\": %s\n", row.name, qPrintable(disk->Why()));
+                continue;
             }
         }
-        EXPECT_EQ(Bytes(mine), mineBytes) << row.name;
-        EXPECT_EQ(Bytes(other), otherBytes) << row.name;
-        EXPECT_FALSE(QFile::exists(Path("new.QRN"))) << row.name;
-        EXPECT_EQ(Status(), Lang(260)) << row.name;
-        EXPECT_EQ(window->windowTitle(), title) << row.name;
-        EXPECT_EQ(window->XelObject()->Filename(), row.flow == SaveNew ? QString() : mine) << row.name;
-        EXPECT_TRUE(window->XelObject()->Changed()) << row.name;
+        const QString folder = row.cause == SizeLimit ? "" : "disk/";
+        const QString mine = WriteSetup(folder + "b.QRN", [](XelObject& d) { d.Main()->SetIDNumber(5); });
+        const QString other = WriteSetup(folder + "other.QRN", [](XelObject& d) { d.Main()->SetIDNumber(6); });
+        const QString fresh = Path(folder + "new.QRN");
+        QFile::remove(fresh);
+        const QByteArray mineBytes = Bytes(mine), otherBytes = Bytes(other);
+        ASSERT_TRUE(row.cause != ReadOnlyMount || disk->MakeReadOnly());
+        const auto access = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        ASSERT_TRUE(row.cause != NoPermission || QFile::setPermissions(Path("disk"), access));
+        doubles.presenter.shown.clear();
+        doubles.presenter.answers = {Yes, Yes};
+        QString title;
+        {
+            std::optional<testing_files::AsOrdinaryUser> user;
+            if (row.cause == NoPermission)
+                user.emplace();
+            if (row.flow != SaveNew)
+                ASSERT_TRUE(window->OpenSetupByName(mine));
+            EXPECT_EQ(window->windowTitle().endsWith("(Read-Only)"), row.readOnly && row.flow != SaveNew);
+            Change();
+            title = window->windowTitle();
+            FileSizeLimit limit(row.cause == SizeLimit ? 1000 : RLIM_INFINITY); // far less than a setup file
+            dialogs.answers = {row.flow == SaveAs ? other : Path(folder + "new")};
+            if (row.flow == ExitYes)
+                EXPECT_FALSE(window->close()); // not saved: the program runs on
+            else
+                window->ToolClick(row.flow == SaveAs ? "saveas" : "save");
+        }
+        ASSERT_TRUE(row.cause != NoPermission || QFile::setPermissions(Path("disk"), access | QFile::WriteOwner));
+        QStringList asked = row.flow == ExitYes ? QStringList{Lang(103, {"b.QRN"})} : QStringList();
+        if (row.readOnly)
+            asked << Lang(189, {row.flow == Save ? "b.QRN" : other});
+        EXPECT_EQ(Shown(), asked);
+        EXPECT_EQ(Bytes(mine), mineBytes);
+        EXPECT_EQ(Bytes(other), otherBytes);
+        EXPECT_FALSE(QFile::exists(fresh));
+        EXPECT_EQ(QDir(Path(folder + ".")).entryList(QDir::Files | QDir::Hidden).filter(".QRN.").size(), 0);
+        EXPECT_EQ(Status(), Lang(260) + " " + Strerror(row.error) + ".");
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->XelObject()->Filename(), row.flow == SaveNew ? QString() : mine);
+        EXPECT_TRUE(window->XelObject()->Changed());
         // Exit still asks.
         doubles.presenter.shown.clear();
         doubles.presenter.answers = {Cancel};
-        EXPECT_FALSE(window->close()) << row.name;
-        EXPECT_EQ(Shown(), QStringList{row.flow == SaveNew ? Lang(102) : Lang(103, {"b.QRN"})}) << row.name;
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(Shown(), QStringList{row.flow == SaveNew ? Lang(102) : Lang(103, {"b.QRN"})});
     }
 }
 
@@ -414,7 +475,7 @@ TEST_F(DocumentCommands, RecentFilesKeepTheirOrderAndAVanishedOneIsRemoved)
     // Entry 2 vanishes: 3 and 4 move up, 4 disappears, the stored list follows.
     QFile::remove(paths[2]);
     window->ToolClick("file2");
-    EXPECT_EQ(Shown().value(0), Lang(104, {paths[2]}));
+    EXPECT_EQ(Shown().value(0), Lang(104, {paths[2]}) + "\n" + Strerror(ENOENT) + ".");
     EXPECT_EQ(window->RecentFilePath(1), paths[3]);
     EXPECT_EQ(window->RecentFilePath(2), paths[1]);
     EXPECT_EQ(window->RecentFilePath(3), paths[0]);
@@ -598,6 +659,7 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
 {
     enum Writer { SaveAs, Export, Template };
     enum Outcome { Refused, Declined, Written };
+    const std::string tooLong = std::string(252, 'n') + ".txt";
     window->UnitOps().CmdExportAsText = reports::CmdExportAsText;
     window->Tabs()->setCurrentIndex(6); // the Info page, whose button saves the template
     struct Row {
@@ -606,13 +668,16 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
         Outcome outcome;
         QList<int> answers;
         const char* holder = nullptr; // the regular file behind the name
+        QString why = "Not a regular file";
     };
     const Row rows[] = {
         {"pipe.txt", 'p', Refused, {}},
         {"pipelink.txt", 'l', Refused, {}},
         {"devlink.txt", 'l', Refused, {}}, // to /dev/null
         {"folder.txt", 'd', Refused, {}},
-        {"dangling.txt", 'l', Refused, {}},
+        {"dangling.txt", 'l', Refused, {}, nullptr, "The link leads to no file"},
+        {tooLong.c_str(), '-', Refused, {}, nullptr, Strerror(ENAMETOOLONG)},
+        {"~nouser/x.txt", '-', Refused, {}, nullptr, Strerror(ENOENT)},
         {"ro.txt", 'f', Declined, {No}, "ro.txt"},
         {"ro.txt", 'f', Written, {Yes}, "ro.txt"},
         {"link.txt", 'l', Written, {}, "target.txt"},
@@ -656,12 +721,12 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
             if (!row.answers.isEmpty())
                 shown << Lang(189, {path});
             if (writer == Template && row.outcome == Refused)
-                shown << Lang(190, {row.name, path});
+                shown << Lang(190, {QFileInfo(path).fileName(), path}) + "\n" + row.why + ".";
             EXPECT_EQ(Shown(), shown) << name;
             const QString title = QFileInfo(path).fileName();
             // "" where the road says nothing about the write.
-            const QString status[3][3] = {{Lang(260), Lang(260), Lang(234, {title})},
-                                          {Lang(237), "", Lang(236, {title})},
+            const QString status[3][3] = {{Lang(260) + " " + row.why + ".", Lang(260), Lang(234, {title})},
+                                          {Lang(237) + " " + row.why + ".", "", Lang(236, {title})},
                                           {"", "", ""}};
             if (status[writer][row.outcome].isEmpty())
                 EXPECT_TRUE(Status() != Lang(237) && Status() != Lang(236, {title}) && Status() != Lang(260)) << name;

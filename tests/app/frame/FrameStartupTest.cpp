@@ -9,6 +9,7 @@
 #include "platform/ProgramLocation.h"
 
 #include <QAction>
+#include <cstring>
 #include <QDir>
 #include <QMenu>
 #include <QTabWidget>
@@ -145,7 +146,7 @@ TEST_F(FrameStartup, MinusFOpensAFileWhoseNameHasBlanks)
     // Quotes are part of the name: no such file (in the start folder).
     ASSERT_TRUE(Start({"-f", "\"" + path + "\""}));
     EXPECT_TRUE(window->XelObject()->Filename().isEmpty());
-    EXPECT_EQ(Shown().value(0), Lang(104, {QDir::current().absoluteFilePath("\"" + path + "\"")}));
+    EXPECT_EQ(Shown().value(0), Lang(104, {QDir::current().absoluteFilePath("\"" + path + "\"")}) + "\n" + strerror(ENOENT) + ".");
 }
 
 // A name relative to the folder the program was started in is kept by its full path, so the
@@ -182,7 +183,7 @@ TEST_F(FrameStartup, MinusFWithARelativeNameListsItsFullPath)
         doubles.presenter.shown.clear();
         ASSERT_TRUE(Start({"-f", typed})) << typed;
         if (full.isEmpty()) {
-            EXPECT_EQ(Shown(), QStringList{Lang(104, {typed})});
+            EXPECT_EQ(Shown(), QStringList{Lang(104, {typed}) + "\nThe working folder no longer exists, so the relative name \"" + typed + "\" names no file."});
             EXPECT_TRUE(window->XelObject()->Filename().isEmpty());
             EXPECT_FALSE(window->RecentFileVisible(1));
             CloseWindow();

@@ -45,6 +45,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QWindow>
+#include <cstring>
 
 using namespace frametest;
 using platform::MsgResult::No;
@@ -695,6 +696,8 @@ TEST_F(StatusBar, EmailSavesFirstAndAttachesTheFile)
     const Row rows[] = {
         {"new setup, No", false, false, {No}, "", true, false, Lang(132), ""},
         {"new setup, save cancelled", false, false, {Yes}, "", true, false, Lang(132), Lang(251)},
+        {"new setup, save refused", false, false, {Yes}, "gone/mail.QRN", true, false, Lang(132),
+         Lang(260) + " " + std::strerror(ENOENT) + "."},
         {"new setup, saved", false, false, {Yes}, "mail.QRN", true, true, Lang(132), Lang(253)},
         {"changed file, No", true, true, {No}, "", true, false, Lang(133, {"mail.QRN"}), ""},
         {"unchanged file", true, false, {}, "", true, true, "", Lang(253)},

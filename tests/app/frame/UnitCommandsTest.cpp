@@ -28,6 +28,7 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 using namespace frametest;
@@ -619,9 +620,10 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     const QString file = SaveDescribedSetup(doubles.dir);
     const QString missing = doubles.dir.filePath("missing.QRN");
     const QString noDevice = doubles.dir.filePath("no tty here");
-    auto quoted = [](quint16 id, const QVariantList& args = {}) {
-        return "\"" + extra::FormatLangString(id, args).simplified() + "\"";
+    auto quoted = [](quint16 id, const QVariantList& args = {}, const QString& why = {}) {
+        return "\"" + extra::WithReason(extra::FormatLangString(id, args), why, true).simplified() + "\"";
     };
+    const QString notFound = quoted(104, {missing}, QString::fromLocal8Bit(std::strerror(ENOENT)));
     const QString notSent = "Quarno: exit 3, the setup was not transmitted: ";
     // Unheard: an idle unit the run must not reach.
     enum UnitKind { NoUnit, Idle, Running, Propulsion, CorruptReadBack, DeadAtRelock, Unheard };
@@ -679,24 +681,24 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
          "register 0 and may still be unlocked", ""},
         {{"-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + quoted(130) + " answered No", " answered No"},
         {{"-t", missing}, NoUnit, frmMain::ExitFileNotLoadable,
-         "Quarno: exit 2, the setup file could not be loaded: " + quoted(104, {missing}), quoted(104, {missing})},
+         "Quarno: exit 2, the setup file could not be loaded: " + notFound, notFound},
         {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", None},
         {{"-q", "-t", file}, Idle, frmMain::ExitTransmitFailed, notSent + "no port is chosen", "", None, 0},
-        {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, "Quarno: exit 2, ", quoted(104, {missing}), None},
+        {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, "Quarno: exit 2, ", notFound, None},
         {{"-t", file}, NoUnit, frmMain::ExitStartupError, "Quarno: exit 6, an error stopped the start-up: no display to ask",
          noDisplay, None},
         {{"-f", file}, NoUnit, frmMain::ExitStartupError, "Quarno: exit 6, an error stopped the start-up: no display to show",
          noDisplay, None},
         // A display nobody answers on is no display.
         {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", SilentX},
-        {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded, quoted(104, {missing}), SilentX},
+        {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded, notFound, SilentX},
         {{"-f", file}, NoUnit, frmMain::ExitStartupError, "Quarno: exit 6, an error stopped the start-up: no display to show",
          ": DISPLAY=" + kSilentX + " does not answer", SilentX},
         {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", SilentWayland},
         {{"-f", file}, NoUnit, frmMain::ExitStartupError, "Quarno: exit 6, an error stopped the start-up: no display to show",
          ": WAYLAND_DISPLAY=" + kSilentWayland + " does not answer", SilentWayland},
         {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", MuteWayland},
-        {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded, quoted(104, {missing}), MuteWayland},
+        {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, notLoaded, notFound, MuteWayland},
         {{"-f", file}, NoUnit, frmMain::ExitStartupError, "Quarno: exit 6, an error stopped the start-up: no display to show",
          ": WAYLAND_DISPLAY=" + kSilentWayland + " does not answer", MuteWayland},
         // The settings' trouble comes first where no window shows it.

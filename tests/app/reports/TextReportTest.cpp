@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <cstring>
 #include "tests/common/FileSizeLimit.h"
 #include <gtest/gtest.h>
 
@@ -250,7 +251,7 @@ TEST_F(TextReportTest, FailedWriteKeepsTheOldFileAndSaysSo)
     // A folder in the way of the temporary file: nothing can be written next to it.
     const QString blocked = doubles.dir.filePath("missing/report.txt");
     EXPECT_FALSE(reports::WriteTextReport(state, blocked));
-    EXPECT_EQ(doubles.status.text, extra::GetLangString(237));
+    EXPECT_EQ(doubles.status.text, extra::GetLangString(237) + " " + strerror(ENOENT) + ".");
     EXPECT_TRUE(reports::WriteTextReport(state, target));
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -524,11 +525,12 @@ TEST_F(TextExportTest, ExportPathsAndFailures)
         int status;            // the last status message, 0 none
         int messages;          // message boxes shown
         int viewers;           // viewer starts asked
+        QString why = {};      // after status 237: the system's reason
     } cases[] = {
         {"validation fails", 5, true, "old.txt", 1, false, true, "", 0, 0, 0},
         {"cancelled", 0, false, "old.txt", 1, false, true, "", 0, 0, 0},
-        {"folder missing", 0, true, "missing/r.txt", 1, false, true, "", 237, 0, 0},
-        {"folder in the way", 0, true, "taken.txt", 1, false, true, "", 237, 0, 0},
+        {"folder missing", 0, true, "missing/r.txt", 1, false, true, "", 237, 0, 0, strerror(ENOENT)},
+        {"folder in the way", 0, true, "taken.txt", 1, false, true, "", 237, 0, 0, "Not a regular file"},
         {"overwrites", 0, true, "old.txt", 1, false, true, "old.txt", 236, 0, 0},
         {"no extension, text filter", 0, true, "plain", 1, false, true, "plain.txt", 236, 0, 0},
         // The dialog adds ".txt" whatever the filter: the name confirmed is the name written.
@@ -553,7 +555,8 @@ TEST_F(TextExportTest, ExportPathsAndFailures)
         if (written != old) {
             EXPECT_EQ(ReadAll(old), "old report") << c.name;
         }
-        EXPECT_EQ(doubles.status.text, c.status ? extra::GetLangString(c.status, {QFileInfo(written).fileName()}) : QString())
+        EXPECT_EQ(doubles.status.text,
+                  c.status ? extra::GetLangString(c.status, {QFileInfo(written).fileName()}) + (c.why.isEmpty() ? "" : " " + c.why + ".") : QString())
             << c.name;
         EXPECT_EQ(doubles.presenter.shown.size(), c.messages) << c.name;
         EXPECT_EQ(shell.opened, c.viewers ? QStringList{written} : QStringList()) << c.name;
@@ -603,7 +606,7 @@ TEST_F(TextExportTest, TheOverwriteQuestionIsAboutTheWrittenFileAndAFullDiskKeep
         EXPECT_EQ(dialog.asked.last().defaultSuffix, "txt") << c.name;
         EXPECT_EQ(dialog.overwriteAsked, QStringList{old}) << c.name;
         EXPECT_EQ(ReadAll(old) != oldBytes, c.written) << c.name;
-        EXPECT_EQ(doubles.status.text, c.written ? extra::GetLangString(236, {"report.txt"}) : extra::GetLangString(237))
+        EXPECT_EQ(doubles.status.text, c.written ? extra::GetLangString(236, {"report.txt"}) : extra::GetLangString(237) + " " + strerror(EFBIG) + ".")
             << c.name;
     }
     EXPECT_FALSE(QFileInfo::exists(doubles.dir.filePath("report"))) << "the bare name is never written";

@@ -8,6 +8,7 @@
 #include "tests/common/NonRegularFiles.h"
 
 #include <QFile>
+#include <cstring>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -145,6 +146,9 @@ TEST_F(UnitOpsTest, LogCommandsOnTheOpenSetup)
     }
     choose("missing.log");
     EXPECT_FALSE(unitops::OpenSetupLog(state, false));
+    // A file that cannot be read says why; a cancel or a file that is no log says nothing.
+    EXPECT_TRUE(Shown(104, {dir.filePath("missing.log")}, strerror(ENOENT)));
+    doubles.presenter.shown.clear();
     services.dialogs.fileAnswer = false;
     EXPECT_FALSE(unitops::OpenSetupLog(state, false));
     EXPECT_FALSE(setup->Changed());
@@ -160,7 +164,7 @@ TEST_F(UnitOpsTest, LogCommandsOnTheOpenSetup)
         services.dialogs.fileChosen = unwritable;
         EXPECT_FALSE(road());
         EXPECT_EQ(ShownCount(), 1);
-        EXPECT_TRUE(Shown(190, {"setup.log", unwritable}));
+        EXPECT_TRUE(Shown(190, {"setup.log", unwritable}, strerror(ENOENT)));
     }
 }
 

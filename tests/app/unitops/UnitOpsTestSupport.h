@@ -162,9 +162,9 @@ protected:
         XelCommTesting::SetMillisecondsPerSecond(1000);
         extra::FreeLanguageLibrary();
     }
-    bool Shown(quint16 id, const QVariantList& args = {}) const
+    bool Shown(quint16 id, const QVariantList& args = {}, const QString& why = {}) const
     {
-        const QString text = extra::FormatLangString(id, args);
+        const QString text = extra::FormatLangString(id, args) + (why.isEmpty() ? "" : "\n" + why + ".");
         return std::any_of(doubles.presenter.shown.begin(), doubles.presenter.shown.end(),
                            [&](const auto& s) { return s.text == text; });
     }

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 
 using namespace unitopstest;
 using ecxsim::Unit;
@@ -353,12 +354,13 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
         int fileLimit; // bytes a file may grow to; 0: no limit
         bool folderIsAFile;
         bool written;
+        int error = 0; // the system's reason it was not
     };
     const Case cases[] = {
         {"viewer opens", true, 0, false, true},
         {"no viewer", false, 0, false, true},
-        {"disk full", true, 100, false, false},
-        {"folder not makeable", false, 0, true, false},
+        {"disk full", true, 100, false, false, EFBIG},
+        {"folder not makeable", false, 0, true, false, ENOTDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,7 +397,11 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
             EXPECT_EQ(shell.opened, QStringList{w->LogFile()});
             EXPECT_TRUE(doubles.clipboard.text.isEmpty());
         } else {
-            EXPECT_EQ(Shown(), QStringList{Message(139)});
+            // Where the file was meant to go, why it is not there, and where the text went.
+            const QStringList around = Message(156, {"@", QString::fromLocal8Bit(std::strerror(c.error))}).split("@");
+            ASSERT_EQ(Shown().size(), 1);
+            EXPECT_TRUE(Shown()[0].startsWith(around[0] + QDir::toNativeSeparators(folder))) << Shown()[0].toStdString();
+            EXPECT_TRUE(Shown()[0].endsWith(around[1])) << Shown()[0].toStdString();
             EXPECT_EQ(doubles.clipboard.text, w->RetrievedLogText());
             EXPECT_TRUE(w->LogFile().isEmpty());
             EXPECT_TRUE(doubles.status.text.isEmpty());

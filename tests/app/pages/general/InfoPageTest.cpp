@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
+#include <cstring>
 
 using namespace generaltest;
 
@@ -228,7 +229,7 @@ TEST_F(InfoPageTest, LoadTemplateFillsThePageOrRefusesWithItsMessage)
 
     dialogs.answers = {doubles.dir.filePath("gone.txt")};
     page->LoadTemplate();
-    EXPECT_EQ(Messages(), QStringList{Lang(104, {doubles.dir.filePath("gone.txt")})});
+    EXPECT_EQ(Messages(), QStringList{Lang(104, {doubles.dir.filePath("gone.txt")}) + "\n" + strerror(ENOENT) + "."});
 }
 
 TEST_F(InfoPageTest, SaveTemplateAsksForOtherExtensionsAndWritesTheRecord)
@@ -293,7 +294,7 @@ TEST_F(InfoPageTest, FailedSaveReportsAndKeepsTheOldFile)
     modRegistry::SaveInfoTemplate("previous.txt");
     dialogs.answers = {path};
     page->SaveTemplate();
-    EXPECT_EQ(Messages(), QStringList{Lang(190, {"t.txt", path})});
+    EXPECT_EQ(Messages(), QStringList{Lang(190, {"t.txt", path}) + "\nNot a regular file."});
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(modRegistry::GetInfoTemplate(), "previous.txt");
     const QStringList left = QDir(doubles.dir.path()).entryList({"t.txt*"}, QDir::Files);
@@ -318,7 +319,7 @@ TEST_F(InfoPageTest, ASaveOnAFullDiskKeepsTheOldTemplate)
         FileSizeLimit disk(16);
         page->SaveTemplate();
     }
-    EXPECT_EQ(Messages(), QStringList{Lang(190, {"full.txt", path})});
+    EXPECT_EQ(Messages(), QStringList{Lang(190, {"full.txt", path}) + "\n" + strerror(EFBIG) + "."});
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(modRegistry::GetInfoTemplate(), "previous.txt");
     EXPECT_EQ(QDir(doubles.dir.path()).entryList({"full.txt*"}, QDir::Files), QStringList{"full.txt"});
