@@ -774,9 +774,9 @@ TEST(WindowlessTransmit, ASignalMidTransmitRelocksTheUnitAndEndsWithStatus3)
     extra::LoadLanguageLibrary();
     const QString file = SaveDescribedSetup(doubles.dir);
     extra::FreeLanguageLibrary();
-    const QString incomplete = "Quarno: exit 3, the setup was not transmitted: a signal (%1) stopped the transmit; "
-                               "the Control Unit was locked again (0 written to register 0); its setup is incomplete "
-                               "and must be transmitted again";
+    const QString incomplete = "Quarno: exit 3, the Control Unit's setup is incomplete and must be transmitted again: "
+                               "a signal (%1) stopped the transmit; the Control Unit was locked again (0 written to "
+                               "register 0)";
     struct Row {
         int signal;
         const char* name;

@@ -197,7 +197,8 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         bool doubt;
     } rows[] = {
         {"Delete Log, relock unanswered", [this] { unitops::CmdDeleteLog(state, false); }, true, 0, 117, true},
-        {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 122, true},
+        // Its engine status unanswered too: the unit stopped answering, no engine seems to run.
+        {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 158, true},
         {"Counters, relock unanswered", counters, true, 0, 177, true},
         {"Counters, relock confirmed", counters, false, 0, 177, false},
     };

@@ -152,11 +152,13 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
          {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped"},
         {"transmit command, stopped while its result shows", SIGINT, false, kByRun, stoppedAtTheResult, 1,
          {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped"},
-        {"Delete Log, unit dead at the relock", SIGTERM, false, 0, deleteLog, 1,
-         {"a signal (SIGTERM) stopped the Delete Log command", "may still be unlocked"}, "stays locked"},
+        // Read back as done: the line says the unit did it. Its relock gets the transfer's re-sends.
+        {"Delete Log, unit dead at the relock", SIGTERM, false, 0, deleteLog, 4,
+         {"came as the Delete Log command ended; the Control Unit carried it out", "may still be unlocked"}, "stopped"},
         // The short link's relock is not cut short by the stop that comes as it goes out.
         {"Delete Log, stopped as its relock goes out", SIGHUP, false, kOnWrite, deleteLog, 1,
-         {"a signal (SIGHUP) stopped the Delete Log command", "locked again"}, "may still be", false, relockWrite},
+         {"a signal (SIGHUP) came as the Delete Log command ended; the Control Unit carried it out (read back as done)",
+          "locked again"}, "may still be", false, relockWrite},
         // A link that wrote no unlock still sends its one relock try after a stop.
         {"clock, stopped as it writes", SIGTERM, false, kOnWrite, clock, 1,
          {"a signal (SIGTERM) stopped the Clock command", "locked again"}, "may still be", false, clockWrite},
@@ -167,11 +169,11 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
          {"a signal (SIGINT) stopped the transmit", "may still be unlocked", "incomplete"}, "locked again", true, resent},
         // The unit's lock as the run saw it: an earlier relock went unanswered.
         {"Reset Counters stopped in its password dialog after Delete Log lost its relock", SIGTERM, false, kByRun,
-         deleteLogThenResetCounters(false), 1,
+         deleteLogThenResetCounters(false), 4,
          {"a signal (SIGTERM) stopped the Reset Counters command; it did not unlock the Control Unit",
           "may still be unlocked"},
          "stays locked", true},
-        {"... and a later Delete Log confirmed its relock", SIGTERM, false, kByRun, deleteLogThenResetCounters(true), 2,
+        {"... and a later Delete Log confirmed its relock", SIGTERM, false, kByRun, deleteLogThenResetCounters(true), 5,
          {"a signal (SIGTERM) stopped the Reset Counters command; it did not unlock the Control Unit"}, "may still be"},
     };
     for (const Row& row : rows) {

@@ -118,7 +118,9 @@ TEST_F(TransferTest, TransmitFaults)
         // Four replies lost mid-image and the relock's first send too: its re-sends lock the unit.
         {"four replies lost, then the relock once", silentAfter(10, 5), {1, 1, 2, N, N}, false, "",
          "the transfer stopped at \"Transmitting Data...\""},
-        {"dead during the read-back", silentAfter(70), {1, 1, 1, 2, 1}, false, "",
+        // All written, nothing verified: told apart from a read-back that differed.
+        {"dead during the read-back", silentAfter(70), {1, 1, 1, 2, N}, false,
+         "The setup was transmitted but could not be verified: the Control Unit stopped answering.",
          "the transfer stopped at \"Verifying Data...\"", true},
         {"dead at the relock", [](Unit& u) { u.SetDeadAtRelock(true); }, kAllDone, true, "", "", true},
         {"word corrupted on read-back", [](Unit& u) { u.SetFault(Unit::Fault::CorruptReadBack, 1); u.SetCorruptRegister(700); },
@@ -212,7 +214,8 @@ TEST_F(TransferTest, NothingMovesForAnotherFirmwareOrAnUnbuildableImage)
 }
 
 // Escape and the Cancel button ask for the cancel alike; the transfer stops before its next
-// step, the steps not run keep no mark, and a receive loads nothing.
+// step, the steps not run keep no mark, the result says "Cancelled", and a receive loads nothing.
+// A transmit whose read-back matched is verified: the cancel then only waits for the relock.
 TEST_F(TransferTest, CancelStopsBeforeTheNextStep)
 {
     const struct {
@@ -221,10 +224,11 @@ TEST_F(TransferTest, CancelStopsBeforeTheNextStep)
         int duringStep; // asked for while this step is busy
         bool escape;
         Steps marks;
+        bool verified = false;
     } cases[] = {
         {"transmit, unit check, button", 0, 1, false, {1, 1, N, N, N}},
         {"transmit, unit check, Escape", 0, 1, true, {1, 1, N, N, N}},
-        {"transmit, read-back, Escape", 0, 3, true, {1, 1, 1, 1, N}},
+        {"transmit, read-back, Escape", 0, 3, true, kAllDone, true},
         {"receive, unit check, Escape", 1, 1, true, {1, 1, N, N, N}},
         {"receive, read-back, button", 1, 3, false, {1, 1, 1, 1, N}},
     };
@@ -260,8 +264,9 @@ TEST_F(TransferTest, CancelStopsBeforeTheNextStep)
         ASSERT_TRUE(testing_doubles::RunEventsUntil([&] { return d->Finished(); })) << "the transfer did not end";
         EXPECT_TRUE(asked);
         EXPECT_EQ(Marks(*d), c.marks);
-        EXPECT_FALSE(d->Success());
+        EXPECT_EQ(d->Success(), c.verified);
         EXPECT_FALSE(setup->Changed());
+        EXPECT_EQ(Summary(*d).contains("\nCancelled.\n"), !c.verified);
         if (c.duringStep < 2)
             EXPECT_EQ(fresh.Register(5), 15); // nothing written
         EXPECT_EQ(fresh.Register(0), 0);
