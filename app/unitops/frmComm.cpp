@@ -394,8 +394,6 @@ void frmComm::NoteLinkFailure(int step)
     const platform::PortOpenFailure open = platform::SerialPort::LastOpenFailure();
     if (!open.reason.isEmpty())
         m_why = QStringLiteral("COM%1 (%2) could not be opened: %3").arg(open.portNumber).arg(open.device, open.reason);
-    else if (m_comm->CommError() == 2)
-        m_why = QStringLiteral("the replies of the Control Unit were damaged");
     else
         m_why = step <= CheckControlUnit ? QStringLiteral("the Control Unit did not answer")
                                          : QStringLiteral("the Control Unit stopped answering");

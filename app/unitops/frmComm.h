@@ -86,7 +86,8 @@ private:
     bool KeepEngineHours(QVector<qint32>& words);
     bool StepVerifySetupImage(const QVector<qint32>& words);
     bool StepCloseLink(bool isReceive);
-    // Why the link's request just failed, for the result: the port, a damaged or missing answer.
+    // Why the link's request just failed, for the result: its port could not be opened, or no
+    // answer came.
     void NoteLinkFailure(int step);
     // The transmit's image went this far: noted for the result and for a stop's line.
     void NoteSent(unitops::SetupSent sent);

@@ -199,6 +199,7 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         {"Delete Log, relock unanswered", [this] { unitops::CmdDeleteLog(state, false); }, true, 0, 117, true},
         // Its engine status unanswered too: the unit stopped answering, no engine seems to run.
         {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 158, true},
+        {"Delete Log, dead after its unlock", [this] { unitops::CmdDeleteLog(state, false); }, false, 2, 157, true},
         {"Counters, relock unanswered", counters, true, 0, 177, true},
         {"Counters, relock confirmed", counters, false, 0, 177, false},
     };
