@@ -418,7 +418,13 @@ void frmComm::AppendOutcome()
             AppendSummary(QStringLiteral("The setup was not received") + why + QLatin1Char('.'));
         return;
     }
-    switch (m_sent.value_or(unitops::SetupSent::Verified)) {
+    if (!m_sent) {
+        // Nothing went out: why, where a request failed or it was cancelled.
+        if (m_cancel || !m_why.isEmpty())
+            AppendSummary(QStringLiteral("The setup was not transmitted") + why + QLatin1Char('.'));
+        return;
+    }
+    switch (*m_sent) {
     case unitops::SetupSent::Begun:
         AppendSummary(QStringLiteral("The Control Unit's setup is incomplete and must be transmitted again") + why
                       + QLatin1Char('.'));
@@ -430,11 +436,7 @@ void frmComm::AppendOutcome()
         AppendSummary(QStringLiteral("Verification failed: the setup read back from the Control Unit differs from "
                                      "the setup transmitted."));
         break;
-    case unitops::SetupSent::Verified:
-        // Nothing went out (m_sent unset): say why where a request failed or it was cancelled.
-        if (!m_sent && (m_cancel || !m_why.isEmpty()))
-            AppendSummary(QStringLiteral("The setup was not transmitted") + why + QLatin1Char('.'));
-        break;
+    case unitops::SetupSent::Verified: break;
     }
 }
 
@@ -748,8 +750,7 @@ void frmComm::SaveSetup()
     }
     // Once verified the unit holds the setup: a Cancel or a stop from here on only waits for the
     // relock.
-    const auto cancelled = [&] { return m_cancel && !verified; };
-    if (cancelled())
+    if (m_cancel && !verified)
         return EndTransfer();
     StepCloseLink(false);
     if (!verified)
