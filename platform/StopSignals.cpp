@@ -73,6 +73,8 @@ void SayWhatIsLeft(int signal)
     add(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
     add(") ended the program at once");
     const int left = g_left.load();
+    if (left & StopSignals::SetupVerified)
+        add("; the setup was transmitted and verified");
     if (left & StopSignals::UnitUnlocked)
         add("; the Control Unit may still be unlocked, as no 0 written to register 0 was confirmed since its unlock");
     if (left & StopSignals::PrintJob)

@@ -43,8 +43,9 @@ public:
 
     // What a later signal, which ends the program at once, may leave behind; its line says so.
     // The unit stays in doubt from its unlock until a relock is confirmed, over the whole run;
-    // a print job from its request on, for the arming it was asked in.
-    enum Left { UnitUnlocked = 1, PrintJob = 2 };
+    // a print job from its request on, for the arming it was asked in; a setup transmitted and
+    // verified, until its command ends.
+    enum Left { UnitUnlocked = 1, PrintJob = 2, SetupVerified = 4 };
     static void NoteLeft(Left what, bool left);
     // The Left flags noted now.
     static int LeftNoted();

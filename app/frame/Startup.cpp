@@ -19,7 +19,6 @@ QString ExitText(int code)
     switch (code) {
     case frmMain::ExitNoLanguage: return QStringLiteral("the language library could not be loaded");
     case frmMain::ExitFileNotLoadable: return QStringLiteral("the setup file could not be loaded");
-    case frmMain::ExitTransmitFailed: return QStringLiteral("the setup was not transmitted");
     case frmMain::ExitPrintFailed: return QStringLiteral("the setup was not printed");
     case frmMain::ExitNoDatabase: return QStringLiteral("the reference database could not be opened");
     case frmMain::ExitStartupError: return QStringLiteral("an error stopped the start-up");
@@ -55,7 +54,8 @@ int Finish(int code, const QString& reason)
         std::fflush(stderr);
     }
     if (code != frmMain::ExitOk) {
-        const QString what = ExitText(code);
+        // A transmit says what it left in the unit: nothing, part of the setup, or all of it.
+        const QString what = code == frmMain::ExitTransmitFailed ? unitops::FailedTransmitText() : ExitText(code);
         QString line = QStringLiteral("Quarno: exit %1, %2").arg(code).arg(what);
         // A status text that already says what failed ("The setup was not printed: ...") is
         // not said twice.
@@ -146,7 +146,8 @@ int RunQuarno(QApplication& app, const QStringList& args)
             platform::StopSignals::EndProcess(frmMain::ExitOk);
         }
         if (windowless) {
-            Finish(frmMain::ExitTransmitFailed, reason);
+            // Its first words say what became of the setup.
+            Finish(frmMain::ExitTransmitFailed, unitops::StopReason(false));
             platform::StopSignals::EndProcess(frmMain::ExitTransmitFailed);
         }
         std::fprintf(stderr, "Quarno: %s.\n", reason.toLocal8Bit().constData());

@@ -13,6 +13,8 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QDialog;
@@ -142,6 +144,7 @@ public:
     bool CheckChannelDescriptions() override;
     void ShowBackupSystemSettings() override;
     void ShowChangedSetup() override;
+    void KeepTransferRecord() override;
 
     // ---- MainWindowServices ----
     QString RecentFileCaption(int n) const override;
@@ -229,6 +232,10 @@ private:
     QString m_exitReason;
     RunReason* m_runReason = nullptr; // only while a run with -t or -p starts
     QString m_transferEnd;            // the transfer dialog's failed step, on that run
+    // The transmit under way: the firmware its record names, and whether the file may take it
+    // (nothing else unsaved); cleared once recorded.
+    std::optional<std::pair<QString, bool>> m_recordDue;
+    bool m_recordNotSaved = false;
     QString m_savedStatusText;
     QStringList m_languageNames; // unit display languages, block by block
 };

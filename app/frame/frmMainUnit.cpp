@@ -151,28 +151,40 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
         }
     }
     extra::ShowStatusMessage(221);
-    const bool hadUnsavedChanges = m_setup->Changed();
+    m_recordDue.emplace(firmware, !m_setup->Changed());
+    m_recordNotSaved = false;
     m_transferEnd.clear();
     const int shownBefore = m_runReason ? m_runReason->Shown() : 0;
     const bool sent = m_ops.RunSetupTransfer && m_ops.RunSetupTransfer(m_state, 0, firmware);
     if (!sent) {
+        m_recordDue.reset();
         // The dialog tells most failures in its own summary, not in a box.
         if (m_runReason && m_runReason->Shown() == shownBefore)
             NoteRunEnd(m_transferEnd.isEmpty() ? QStringLiteral("the transfer ended without success") : m_transferEnd);
         return false;
     }
-    // Only a verified transmit is recorded; a file holding nothing else unsaved keeps the record
-    // and its modification time. A file of an older format is left to the user's save, which
-    // asks before converting it, and so is a file with bytes this program did not read or one
-    // changed on disk since it was read (another window's save would be lost unseen).
-    m_setup->Main()->RecordTransfer(MainFirmwareDirection::ToECX, firmware, platform::SystemInfo::Instance().Now());
-    if (!hadUnsavedChanges && m_setup->TransferRecordSavable() && modDiv::CanWriteFile(m_setup->Filename())
-        && !m_setup->SaveKeepingFileTime()) {
+    // Recorded by the transfer once verified; else now.
+    KeepTransferRecord();
+    if (m_recordNotSaved) {
         // The transmit's own status follows: the failed save needs a message of its own. The
         // record stays in the open setup alone, as for a read-only file.
         extra::LangMsgBox(190, Exclamation, {m_setup->FileTitle(), m_setup->Filename()});
     }
     return true;
+}
+
+void frmMain::KeepTransferRecord()
+{
+    if (!m_recordDue)
+        return;
+    const auto [firmware, nothingElseUnsaved] = *std::exchange(m_recordDue, std::nullopt);
+    // Only a verified transmit is recorded; a file holding nothing else unsaved keeps the record
+    // and its modification time. A file of an older format is left to the user's save, which
+    // asks before converting it, and so is a file with bytes this program did not read or one
+    // changed on disk since it was read (another window's save would be lost unseen).
+    m_setup->Main()->RecordTransfer(MainFirmwareDirection::ToECX, firmware, platform::SystemInfo::Instance().Now());
+    m_recordNotSaved = nothingElseUnsaved && m_setup->TransferRecordSavable()
+        && modDiv::CanWriteFile(m_setup->Filename()) && !m_setup->SaveKeepingFileTime();
 }
 
 void frmMain::ShowChangedSetup()

@@ -43,6 +43,9 @@ public:
         Q_UNUSED(firmware);
         return TransmitSetupToUnit();
     }
+    // A transmit was read back and verified: its record is saved now, before the unit is locked
+    // again, so that a signal which ends the program during that relock cannot lose it.
+    virtual void KeepTransferRecord() {}
     // frmBackupSystemSettings for the open setup, modal over the main window.
     virtual void ShowBackupSystemSettings() {}
     // Every page shows the open setup again, as after opening it: a command changed it under

@@ -101,7 +101,9 @@ public:
             if (AtLeast(QStringLiteral("4.00")) && !Skip() && !StopRequested())
                 m_state.frame->ShowBackupSystemSettings();
         } else if (outcome == Outcome::NotSent) {
-            extra::ShowStatusMessage(225);
+            // What went out: nothing (or a read-back that differed), part of the image, all of it.
+            const auto sent = SetupSentSoFar();
+            extra::ShowStatusMessage(sent == SetupSent::Begun ? 265 : sent == SetupSent::Written ? 266 : 225);
         }
         if (m_state.mainPage)
             m_state.mainPage->SetLastKnownStatusText(m_state.mainPage->FormatLastKnownStatus());

@@ -54,9 +54,10 @@ private:
     bool m_taken;
 };
 
-// Delete log and reset counters: unit, password, command, message.
+// Delete log and reset counters: unit, password, command, message. A unit that no longer
+// answers its engine status has stopped answering; it is not a running engine.
 void RunUnitCommand(MainState& state, bool askPassword, const QString& caption, quint8 command,
-                    quint16 success, quint16 notDetected, quint16 engineRunning)
+                    quint16 success, quint16 notDetected, quint16 engineRunning, quint16 silent)
 {
     CommandSlot slot;
     if (!slot)
@@ -79,14 +80,17 @@ void RunUnitCommand(MainState& state, bool askPassword, const QString& caption, 
         pagecommon::WaitCursor wait;
         done = SendUnitCommand(command);
     }
-    const bool engineStopped = !done && !StopRequested() && EngineIsStopped();
+    const EngineState engine = !done && !StopRequested() ? ReadEngineState() : EngineState::Running;
     if (StopRequested())
         return; // the unit was locked again; the run ends with its own line
     WireWorkDone();
     if (done)
         CommandResultBox(success, platform::MsgStyle::Information);
     else
-        CommandResultBox(engineStopped ? notDetected : engineRunning, platform::MsgStyle::Exclamation);
+        CommandResultBox(engine == EngineState::Stopped ? notDetected
+                         : engine == EngineState::Unread ? silent
+                                                          : engineRunning,
+                         platform::MsgStyle::Exclamation);
 }
 
 QPointer<frmRetrieveLog> g_retrieveLog;
@@ -124,12 +128,12 @@ int CommandResultBox(quint16 id, int style, const QVariantList& args)
 
 void CmdDeleteLog(MainState& state, bool askPassword)
 {
-    RunUnitCommand(state, askPassword, QStringLiteral("Delete Log"), DeleteLogCommand, 117, 118, 119);
+    RunUnitCommand(state, askPassword, QStringLiteral("Delete Log"), DeleteLogCommand, 117, 118, 119, 157);
 }
 
 void CmdResetCounters(MainState& state, bool askPassword)
 {
-    RunUnitCommand(state, askPassword, QStringLiteral("Reset Counters"), ResetCountersCommand, 120, 121, 122);
+    RunUnitCommand(state, askPassword, QStringLiteral("Reset Counters"), ResetCountersCommand, 120, 121, 122, 158);
 }
 
 void CmdCounters(MainState& state, bool askPassword)

@@ -23,7 +23,11 @@ struct StopState {
     Lock lock = Lock::Untouched;
     // For the whole run: a relock went unanswered and none was acknowledged since.
     bool lockInDoubt = false;
+    // The lock as it was before the latest unlock, for an unlock that never went out.
+    Lock lockBefore = Lock::Untouched;
+    bool leftBefore = false;
     std::optional<SetupSent> setup;
+    std::optional<CommandSent> command;
     QList<std::function<void()>*> cancels;
     std::optional<platform::StopSignals::Arm> arm;
     std::function<void(int, const QString&)> end;
@@ -96,6 +100,8 @@ UnitCommandScope::UnitCommandScope(const QString& name)
     s.recordDue = false;
     s.lock = Lock::Untouched;
     s.setup.reset();
+    s.command.reset();
+    platform::StopSignals::NoteLeft(platform::StopSignals::SetupVerified, false);
     static const bool connected = [] {
         QObject::connect(&platform::StopSignals::Instance(), &platform::StopSignals::Stop, &OnStop);
         return true;
@@ -111,6 +117,8 @@ UnitCommandScope::~UnitCommandScope()
         return;
     Disarm(true);
     EndRun();
+    // A later arming (a print) leaves no verified setup behind.
+    platform::StopSignals::NoteLeft(platform::StopSignals::SetupVerified, false);
 }
 
 UnitLinkScope::UnitLinkScope(std::function<void()> cancel)
@@ -170,9 +178,19 @@ void TransferRecorded()
 
 void NoteUnlock()
 {
-    State().lock = Lock::Unlocked;
+    StopState& s = State();
+    s.lockBefore = s.lock;
+    s.leftBefore = platform::StopSignals::LeftNoted() & platform::StopSignals::UnitUnlocked;
+    s.lock = Lock::Unlocked;
     // Written is enough: a later signal that ends the program at once says the unit may be open.
     platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, true);
+}
+
+void NoteUnlockNotSent()
+{
+    StopState& s = State();
+    s.lock = s.lockBefore;
+    platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, s.leftBefore);
 }
 
 void NoteRelock(bool acknowledged)
@@ -193,17 +211,42 @@ QString UnconfirmedRelock(bool sentence)
     return sentence ? text.at(0).toUpper() + text.mid(1) + QLatin1Char('.') : text;
 }
 
-void NoteSetupSent(SetupSent sent) { State().setup = sent; }
+void NoteSetupSent(SetupSent sent)
+{
+    State().setup = sent;
+    // A later signal that ends the program at once says that the unit holds it.
+    platform::StopSignals::NoteLeft(platform::StopSignals::SetupVerified, sent == SetupSent::Verified);
+}
 
-QString StopReason()
+std::optional<SetupSent> SetupSentSoFar() { return State().setup; }
+
+QString FailedTransmitText()
+{
+    switch (State().setup.value_or(SetupSent::Differed)) {
+    case SetupSent::Begun: return QStringLiteral("the Control Unit's setup is incomplete and must be transmitted again");
+    case SetupSent::Written: return QStringLiteral("the setup was transmitted but could not be verified");
+    case SetupSent::Verified: return QStringLiteral("the setup was transmitted and verified");
+    case SetupSent::Differed: break;
+    }
+    return QStringLiteral("the setup was not transmitted");
+}
+
+void NoteCommandSent(CommandSent sent) { State().command = sent; }
+
+QString StopReason(bool withSetup)
 {
     const StopState& s = State();
     if (!s.signal)
         return QString();
     const QString signal = platform::StopSignals::Name(s.signal);
-    QString line = KeepsVerifiedSetup(s)
-        ? QStringLiteral("a signal (%1) came as %2 ended; the setup was transmitted and verified").arg(signal, s.name)
-        : QStringLiteral("a signal (%1) stopped %2").arg(signal, s.name);
+    QString line = QStringLiteral("a signal (%1) stopped %2").arg(signal, s.name);
+    if (KeepsVerifiedSetup(s))
+        line = QStringLiteral("a signal (%1) came as %2 ended; the setup was transmitted and verified").arg(signal, s.name);
+    else if (s.command == CommandSent::Done)
+        line = QStringLiteral("a signal (%1) came as %2 ended; the Control Unit carried it out (read back as done)")
+                   .arg(signal, s.name);
+    else if (s.command == CommandSent::Unconfirmed)
+        line += QStringLiteral(" after it went out unconfirmed, so it may have been carried out");
     switch (s.lock) {
     case Lock::Untouched:
         // Register 0 was never written: the unit is as earlier commands left it.
@@ -215,9 +258,9 @@ QString StopReason()
     case Lock::Relocked: line += QStringLiteral("; the Control Unit was locked again (0 written to register 0)"); break;
     case Lock::Unlocked: line += QStringLiteral("; ") + UnconfirmedRelock(); break;
     }
-    if (s.setup == SetupSent::Begun)
+    if (withSetup && s.setup == SetupSent::Begun)
         line += QStringLiteral("; its setup is incomplete and must be transmitted again");
-    else if (s.setup == SetupSent::Written)
+    else if (withSetup && (s.setup == SetupSent::Written || s.setup == SetupSent::Differed))
         line += QStringLiteral("; its setup was not verified and must be transmitted again");
     return line;
 }

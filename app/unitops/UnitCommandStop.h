@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace unitops {
 
@@ -52,16 +53,30 @@ void TransferRecorded();
 // What the links did, for the line. A relock that went unanswered is kept for the whole run,
 // until a later one is acknowledged.
 void NoteUnlock();
+// The unlock noted just now never went out (its port could not be opened): the lock is as it was.
+void NoteUnlockNotSent();
 void NoteRelock(bool acknowledged);
 // The running (or last) command unlocked the unit, and its relock was not confirmed.
 bool RelockUnconfirmed();
 // What every line and window says of that: "the Control Unit did not confirm the 0 written to
 // register 0 and may still be unlocked" (as a sentence: capital and full stop).
 QString UnconfirmedRelock(bool sentence = false);
-enum class SetupSent { Begun, Written, Verified };
+// How far the image of the running (or last) transmit went: its first package went out, all of
+// it, read back and different, read back and equal.
+enum class SetupSent { Begun, Written, Differed, Verified };
 void NoteSetupSent(SetupSent sent);
-// "a signal (SIGTERM) stopped the transmit; the Control Unit was locked again; ..."
-QString StopReason();
+std::optional<SetupSent> SetupSentSoFar();
+// What a transmit that did not end verified left in the unit, as the words that open its -t line:
+// "the setup was not transmitted" before the first word went out, else that the unit's setup is
+// incomplete, or transmitted but not verified.
+QString FailedTransmitText();
+// How far a service command went: its command byte (or counter write) went out unconfirmed, or
+// the unit read back as having carried it out.
+enum class CommandSent { Unconfirmed, Done };
+void NoteCommandSent(CommandSent sent);
+// "a signal (SIGTERM) stopped the transmit; the Control Unit was locked again; ..."; without
+// withSetup, what became of the setup is left to the words before it.
+QString StopReason(bool withSetup = true);
 
 // How the run ends once the unit is locked again; the program installs it at start-up. Without
 // one (in tests) the command simply ends as cancelled.

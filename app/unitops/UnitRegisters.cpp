@@ -6,6 +6,7 @@
 #include "app/services/modRegistry.h"
 #include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/UnitOps.h"
+#include "platform/SerialPort.h"
 #include "platform/TimeSource.h"
 #include "seriallink/Comm.h"
 
@@ -36,12 +37,7 @@ public:
     {
         if (m_ok && (m_unlockWritten || StopRequested())) {
             m_relocking = true;
-            bool relocked = false;
-            try {
-                relocked = m_comm.SetRegister(ServiceRegisters::WriteUnlockRegister, 0);
-            } catch (const CommException&) {
-            }
-            NoteRelock(relocked);
+            NoteRelock(RelockUnit(m_comm));
         }
         m_comm.EndComm();
     }
@@ -52,34 +48,51 @@ public:
 
     bool Unlock()
     {
+        if (!Usable())
+            return false;
         // Written is enough to owe the relock: the unit may have taken it without a reply.
         m_unlockWritten = true;
         NoteUnlock();
-        if (!Set(ServiceRegisters::WriteUnlockRegister, WriteUnlockCode))
+        if (!Set(ServiceRegisters::WriteUnlockRegister, WriteUnlockCode)) {
+            if (!m_wentOut) {
+                m_unlockWritten = false;
+                NoteUnlockNotSent();
+            }
             return false;
+        }
         const auto back = Get(ServiceRegisters::WriteUnlockRegister);
         return back && *back == WriteUnlockCode;
     }
     bool Set(qint16 address, qint32 value)
     {
+        m_wentOut = false;
         if (!Usable())
             return false;
+        bool done = false;
         try {
-            return m_comm.SetRegister(address, value);
+            done = m_comm.SetRegister(address, value);
         } catch (const CommException&) {
             return false;
         }
+        m_wentOut = RequestWentOut();
+        return done;
     }
     bool SetMany(qint16 address, const QVector<qint32>& values)
     {
+        m_wentOut = false;
         if (!Usable())
             return false;
+        bool done = false;
         try {
-            return m_comm.SetRegisters(address, values);
+            done = m_comm.SetRegisters(address, values);
         } catch (const CommException&) {
             return false;
         }
+        m_wentOut = RequestWentOut();
+        return done;
     }
+    // The last write reached the line (whether or not the unit answered it).
+    bool WentOut() const { return m_wentOut; }
     std::optional<qint32> Get(qint16 address)
     {
         qint32 value = 0;
@@ -122,6 +135,7 @@ private:
     Comm m_comm;
     bool m_ok = false;
     bool m_unlockWritten = false;
+    bool m_wentOut = false;
     bool m_relocking = false;
     UnitLinkScope m_stop{[this] {
         if (!m_relocking)
@@ -192,6 +206,20 @@ bool ConfigureUnitLink(Comm& comm, qint16 retries, qint16 timeOut)
     return true;
 }
 
+bool RelockUnit(Comm& comm)
+{
+    try {
+        comm.SetRetries(TransferRetries);
+        qint32 back = -1;
+        return comm.SetRegister(ServiceRegisters::WriteUnlockRegister, 0)
+            && comm.GetRegister(ServiceRegisters::WriteUnlockRegister, back) && back == 0;
+    } catch (const CommException&) {
+        return false;
+    }
+}
+
+bool RequestWentOut() { return platform::SerialPort::LastOpenFailure().reason.isEmpty(); }
+
 QString FirmwareVersionText(qint32 value)
 {
     value &= 0xFFFF;
@@ -211,11 +239,18 @@ bool SendUnitCommand(quint8 command)
     QByteArray bytes;
     extra::WordToBytes(*before, bytes);
     bytes[1] = char(command);
-    if (!link.Set(ServiceRegisters::CommandRegister, extra::BytesToWord(bytes)))
+    const bool taken = link.Set(ServiceRegisters::CommandRegister, extra::BytesToWord(bytes));
+    // Gone out, the unit may carry it out whatever comes after.
+    if (link.WentOut())
+        NoteCommandSent(CommandSent::Unconfirmed);
+    if (!taken)
         return false;
     platform::TimeSource::Instance().Block(3000);
     const auto after = link.Get(ServiceRegisters::CommandRegister);
-    return after && (*after & 0xFF) == 0;
+    const bool done = after && (*after & 0xFF) == 0;
+    if (done)
+        NoteCommandSent(CommandSent::Done);
+    return done;
 }
 
 bool WriteCounterRegisters(const QVector<qint32>& values)
@@ -226,11 +261,17 @@ bool WriteCounterRegisters(const QVector<qint32>& values)
     if (!link.Unlock())
         return false;
     const QVector<qint32> pair{values[0], values[1]};
-    if (!link.SetMany(ServiceRegisters::CounterBlock, pair))
+    const bool taken = link.SetMany(ServiceRegisters::CounterBlock, pair);
+    if (link.WentOut())
+        NoteCommandSent(CommandSent::Unconfirmed);
+    if (!taken)
         return false;
     platform::TimeSource::Instance().Block(500);
     const auto back = link.GetMany(ServiceRegisters::CounterBlock, 2);
-    return back && (*back)[0] == pair[0] && (*back)[1] == pair[1];
+    const bool done = back && (*back)[0] == pair[0] && (*back)[1] == pair[1];
+    if (done)
+        NoteCommandSent(CommandSent::Done);
+    return done;
 }
 
 bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled)
@@ -249,13 +290,19 @@ bool DetectUnit()
     return Probe(240, [](ShortLink& link) { return link.ReadBit(ServiceRegisters::PresenceBit); });
 }
 
-bool EngineIsStopped()
+EngineState ReadEngineState()
 {
-    return Probe(241, [](ShortLink& link) {
-        const auto v = link.Get(ServiceRegisters::EngineStatusRegister);
-        return v && *v == 0;
+    std::optional<qint32> status;
+    Probe(241, [&status](ShortLink& link) {
+        status = link.Get(ServiceRegisters::EngineStatusRegister);
+        return status.has_value();
     });
+    if (!status)
+        return EngineState::Unread;
+    return *status == 0 ? EngineState::Stopped : EngineState::Running;
 }
+
+bool EngineIsStopped() { return ReadEngineState() == EngineState::Stopped; }
 
 bool IsPropulsionUnit()
 {

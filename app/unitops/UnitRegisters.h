@@ -30,6 +30,8 @@ inline constexpr qint32 WriteUnlockCode = 24873;
 inline constexpr qint32 Q3ProbeCode = 24837;
 inline constexpr quint8 DeleteLogCommand = 76;
 inline constexpr quint8 ResetCountersCommand = 72;
+// The transfer's re-sends; every relock gets them too.
+inline constexpr qint16 TransferRetries = 3;
 
 // Short links ask the frame for a port when none is stored. The frame installs itself at
 // start-up; without a frame no port can be chosen and the operations fail.
@@ -39,6 +41,14 @@ FrameApi* UnitLinkFrame();
 // The fixed link parameters; the port is read from the settings every time.
 // False when the stored port is not a usable number (the Comm is then left unconfigured).
 bool ConfigureUnitLink(Comm& comm, qint16 retries, qint16 timeOut);
+
+// 0 written to register 0 with the transfer's re-sends, and read back: true only when the unit
+// answers that it holds 0. An acknowledgement alone may be a late one of an earlier package with
+// the same stamp, from a unit that never heard the relock.
+bool RelockUnit(Comm& comm);
+// The request that just failed went out: its port opened. A port held by another program takes
+// nothing.
+bool RequestWentOut();
 
 // "major.minor" of a firmware register value: 1030 -> "4.6", 1071 -> "4.47".
 QString FirmwareVersionText(qint32 value);
@@ -52,5 +62,8 @@ bool WriteCounterRegisters(const QVector<qint32>& values);
 bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled);
 // True when the engine status reads 0; an unreadable status counts as running.
 bool EngineIsStopped();
+// The engine status: stopped (0), running (anything else), or unread (the unit did not answer).
+enum class EngineState { Stopped, Running, Unread };
+EngineState ReadEngineState();
 
 } // namespace unitops

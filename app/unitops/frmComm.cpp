@@ -23,6 +23,7 @@
 #include "datamodel/cRelay.h"
 #include "datamodel/cSpeedRelay.h"
 #include "platform/MessagePresenter.h"
+#include "platform/SerialPort.h"
 #include "platform/StopSignals.h"
 #include "platform/SystemInfo.h"
 #include "platform/TimeSource.h"
@@ -49,7 +50,7 @@ namespace {
 
 const QString kProgramTitle = QStringLiteral("Quarno Q2");
 const QString kNotRead = QStringLiteral("N/A");
-constexpr qint16 kLinkRetries = 3;
+constexpr qint16 kLinkRetries = unitops::TransferRetries;
 constexpr qint16 kLinkTimeOut = 3;
 
 // The three state marks: busy (an arrow), done (a tick), failed (a cross).
@@ -330,8 +331,7 @@ void frmComm::ReleaseLink()
     // re-sends, after a failure as after a stop: a unit that missed some replies may still hear it.
     if (m_unlocked || unitops::StopRequested()) {
         m_relocking = true;
-        const bool relocked =
-            Guarded([this] { return m_comm->SetRegister(unitops::ServiceRegisters::WriteUnlockRegister, 0); });
+        const bool relocked = unitops::RelockUnit(*m_comm);
         m_relocking = false;
         m_unlocked = false;
         unitops::NoteRelock(relocked);
@@ -383,7 +383,61 @@ void frmComm::EndTransfer()
     ReleaseLink();
     SetBusy(false);
     lblComm->hide();
+    AppendOutcome();
     Finish();
+}
+
+void frmComm::NoteLinkFailure(int step)
+{
+    if (!m_why.isEmpty() || !m_comm)
+        return;
+    const platform::PortOpenFailure open = platform::SerialPort::LastOpenFailure();
+    if (!open.reason.isEmpty())
+        m_why = QStringLiteral("COM%1 (%2) could not be opened: %3").arg(open.portNumber).arg(open.device, open.reason);
+    else
+        m_why = step <= CheckControlUnit ? QStringLiteral("the Control Unit did not answer")
+                                         : QStringLiteral("the Control Unit stopped answering");
+}
+
+void frmComm::NoteSent(unitops::SetupSent sent)
+{
+    m_sent = sent;
+    unitops::NoteSetupSent(sent);
+}
+
+void frmComm::AppendOutcome()
+{
+    // A stop closes the window and says it all in its own line.
+    if (m_success || unitops::StopRequested())
+        return;
+    if (m_cancel)
+        AppendSummary(QStringLiteral("Cancelled."));
+    const QString why = m_why.isEmpty() ? QString() : QStringLiteral(": ") + m_why;
+    if (m_commType == 1) {
+        if (m_cancel || !m_why.isEmpty())
+            AppendSummary(QStringLiteral("The setup was not received") + why + QLatin1Char('.'));
+        return;
+    }
+    if (!m_sent) {
+        // Nothing went out: why, where a request failed or it was cancelled.
+        if (m_cancel || !m_why.isEmpty())
+            AppendSummary(QStringLiteral("The setup was not transmitted") + why + QLatin1Char('.'));
+        return;
+    }
+    switch (*m_sent) {
+    case unitops::SetupSent::Begun:
+        AppendSummary(QStringLiteral("The Control Unit's setup is incomplete and must be transmitted again") + why
+                      + QLatin1Char('.'));
+        break;
+    case unitops::SetupSent::Written:
+        AppendSummary(QStringLiteral("The setup was transmitted but could not be verified") + why + QLatin1Char('.'));
+        break;
+    case unitops::SetupSent::Differed:
+        AppendSummary(QStringLiteral("Verification failed: the setup read back from the Control Unit differs from "
+                                     "the setup transmitted."));
+        break;
+    case unitops::SetupSent::Verified: break;
+    }
 }
 
 void frmComm::Finish()
@@ -452,26 +506,34 @@ bool frmComm::StepCheckControlUnit(bool readOnly)
     if (readOnly) {
         qint32 value = 0;
         ok = Guarded([&] { return m_comm->GetRegister(ServiceRegisters::WriteUnlockRegister, value); });
+        if (!ok)
+            NoteLinkFailure(CheckControlUnit);
     } else {
         qint32 value = 0;
         m_unlocked = true; // from here on the unit is relocked on every exit
         unitops::NoteUnlock();
-        if (Guarded([&] { return m_comm->SetRegister(ServiceRegisters::WriteUnlockRegister, WriteUnlockCode); })
-            && Guarded([&] { return m_comm->GetRegister(ServiceRegisters::WriteUnlockRegister, value); })) {
-            if (value == WriteUnlockCode) {
-                Pause(50);
-                ok = true;
+        const bool unlockTaken =
+            Guarded([&] { return m_comm->SetRegister(ServiceRegisters::WriteUnlockRegister, WriteUnlockCode); });
+        if (!unlockTaken && !RequestWentOut()) {
+            // Its port held by another program: no unlock reached the line, nothing to relock.
+            m_unlocked = false;
+            unitops::NoteUnlockNotSent();
+        }
+        if (!unlockTaken || !Guarded([&] { return m_comm->GetRegister(ServiceRegisters::WriteUnlockRegister, value); })) {
+            NoteLinkFailure(CheckControlUnit);
+        } else if (value == WriteUnlockCode) {
+            Pause(50);
+            ok = true;
+        } else {
+            qint32 probe = 0;
+            if (Guarded([&] { return m_comm->SetRegister(ServiceRegisters::WriteUnlockRegister, Q3ProbeCode); })
+                && Guarded([&] { return m_comm->GetRegister(ServiceRegisters::WriteUnlockRegister, probe); })
+                && probe == Q3ProbeCode) {
+                ShowFixedMessage(QStringLiteral("Quarno Q2 will only work on Q1/Q2 Control Units.\nIt appears as "
+                                                "if you are connected to a Q3 Control Unit!"),
+                                 platform::MsgStyle::OKOnly | platform::MsgStyle::Exclamation);
             } else {
-                qint32 probe = 0;
-                if (Guarded([&] { return m_comm->SetRegister(ServiceRegisters::WriteUnlockRegister, Q3ProbeCode); })
-                    && Guarded([&] { return m_comm->GetRegister(ServiceRegisters::WriteUnlockRegister, probe); })
-                    && probe == Q3ProbeCode) {
-                    ShowFixedMessage(QStringLiteral("Quarno Q2 will only work on Q1/Q2 Control Units.\nIt appears as "
-                                                    "if you are connected to a Q3 Control Unit!"),
-                                     platform::MsgStyle::OKOnly | platform::MsgStyle::Exclamation);
-                } else {
-                    Pause(50);
-                }
+                Pause(50);
             }
         }
     }
@@ -489,6 +551,8 @@ bool frmComm::StepReceiveSetupImage(QVector<qint32>& words, const QString& firmw
     SetStepState(TransferImage, Busy);
     const int count = SetupImageSize(firmware) / 2;
     const bool ok = Guarded([&] { return m_comm->GetRegistersEx(0, qint16(count), words); }) && words.size() == count;
+    if (!ok)
+        NoteLinkFailure(TransferImage);
     SetStepState(TransferImage, ok ? Done : Failed);
     return ok;
 }
@@ -503,10 +567,12 @@ bool frmComm::StepTransmitSetupImage(QVector<qint32>& words, const QString& firm
         ok = KeepEngineHours(words);
     }
     if (ok) {
-        unitops::NoteSetupSent(unitops::SetupSent::Begun);
+        NoteSent(unitops::SetupSent::Begun);
         ok = Guarded([&] { return m_comm->SetRegistersEx(0, words); });
         if (ok)
-            unitops::NoteSetupSent(unitops::SetupSent::Written);
+            NoteSent(unitops::SetupSent::Written);
+        else
+            NoteLinkFailure(TransferImage);
     }
     SetStepState(TransferImage, ok ? Done : Failed);
     return ok;
@@ -535,6 +601,7 @@ bool frmComm::StepVerifySetupImage(const QVector<qint32>& words)
     SetStepState(VerifySetupImage, Busy);
     QVector<qint32> back;
     if (!Guarded([&] { return m_comm->GetRegistersEx(0, qint16(words.size()), back); }) || back.size() != words.size()) {
+        NoteLinkFailure(VerifySetupImage);
         platform::MessagePresenter::Instance().Beep();
         SetStepState(VerifySetupImage, Failed);
         return false;
@@ -542,6 +609,8 @@ bool frmComm::StepVerifySetupImage(const QVector<qint32>& words)
     for (int i = 0; i < words.size(); ++i) {
         if (quint16(words[i]) != quint16(back[i])) {
             m_mismatch = i;
+            if (m_commType == 1)
+                m_why = QStringLiteral("the setup read twice from the Control Unit differed (register %1)").arg(i);
             SetStepState(VerifySetupImage, Failed);
             return false;
         }
@@ -571,6 +640,8 @@ bool frmComm::BeginTransfer()
     m_mismatch = -1;
     m_lockInDoubt = false;
     m_hoursUnread = false;
+    m_sent.reset();
+    m_why.clear();
     platform::TimeSource::Instance().ProcessEvents();
     SetBusy(true);
     platform::TimeSource::Instance().ProcessEvents();
@@ -610,7 +681,8 @@ void frmComm::LoadSetup()
         unitops::SaveSetupLogFromComm(m_state, words);
     if (m_cancel || !StepVerifySetupImage(words))
         return EndTransfer();
-    // A cancel asked for during the read-back: nothing is loaded, and the last step never runs.
+    // A cancel asked for during the read-back: nothing is loaded, and the last step never runs;
+    // the result says it was cancelled.
     if (m_cancel)
         return EndTransfer();
     StepCloseLink(true);
@@ -664,23 +736,26 @@ void frmComm::SaveSetup()
     if (m_cancel)
         return EndTransfer();
     const bool verified = StepVerifySetupImage(words);
-    if (verified)
-        unitops::NoteSetupSent(unitops::SetupSent::Verified);
-    // Once verified the unit holds the setup: a stop signal from here on only waits for the relock.
-    const auto cancelled = [&] { return m_cancel && !(verified && unitops::StopRequested()); };
-    if (cancelled())
+    // A read-back that stopped is no read-back that differed: the setup went out whole and is not
+    // verified, and nothing completes it.
+    if (!verified && m_mismatch < 0)
+        return EndTransfer();
+    NoteSent(verified ? unitops::SetupSent::Verified : unitops::SetupSent::Differed);
+    if (verified) {
+        // Recorded before the relock, which a later stop may cut short by ending the program.
+        if (XelMain* main = m_setup->Main())
+            main->RecordTransfer(MainFirmwareDirection::ToECX, m_firmware, platform::SystemInfo::Instance().Now());
+        if (m_state.frame)
+            m_state.frame->KeepTransferRecord();
+    }
+    // Once verified the unit holds the setup: a Cancel or a stop from here on only waits for the
+    // relock.
+    if (m_cancel && !verified)
         return EndTransfer();
     StepCloseLink(false);
-    if (cancelled())
+    if (!verified)
         return EndTransfer();
-    if (!verified) {
-        AppendSummary(QStringLiteral("Verification failed: the setup read back from the Control Unit differs from "
-                                     "the setup transmitted."));
-        return EndTransfer();
-    }
     AppendSetupSummary();
-    if (XelMain* main = m_setup->Main())
-        main->RecordTransfer(MainFirmwareDirection::ToECX, m_firmware, platform::SystemInfo::Instance().Now());
     SetBusy(false);
     m_success = true;
     Finish();

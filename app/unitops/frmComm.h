@@ -86,6 +86,13 @@ private:
     bool KeepEngineHours(QVector<qint32>& words);
     bool StepVerifySetupImage(const QVector<qint32>& words);
     bool StepCloseLink(bool isReceive);
+    // Why the link's request just failed, for the result: its port could not be opened, or no
+    // answer came.
+    void NoteLinkFailure(int step);
+    // The transmit's image went this far: noted for the result and for a stop's line.
+    void NoteSent(unitops::SetupSent sent);
+    // The result's last words before the lock: what the unit now holds, or why nothing came.
+    void AppendOutcome();
     // Relocks the unit when this transfer unlocked it, and ends the link.
     void ReleaseLink();
     bool FirmwareAgrees(const QString& firmware);
@@ -111,6 +118,8 @@ private:
     int m_mismatch = -1;                 // the first register the read-back differed in
     bool m_lockInDoubt = false;          // the unit did not confirm the relock
     bool m_hoursUnread = false;          // the unit's engine hours could not be read
+    std::optional<unitops::SetupSent> m_sent; // how far this transmit's image went
+    QString m_why;                       // why a request of the link failed
     std::optional<unitops::UnitLinkScope> m_linkStop;
 
     QVector<QIcon> imlComm;

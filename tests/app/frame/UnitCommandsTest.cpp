@@ -11,6 +11,7 @@
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
 #include "app/frame/frmAbout.h"
+#include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/frmComm.h"
 #include "platform/FileIdentity.h"
@@ -791,9 +792,9 @@ TEST(WindowlessTransmit, ASignalMidTransmitRelocksTheUnitAndEndsWithStatus3)
     extra::LoadLanguageLibrary();
     const QString file = SaveDescribedSetup(doubles.dir);
     extra::FreeLanguageLibrary();
-    const QString incomplete = "Quarno: exit 3, the setup was not transmitted: a signal (%1) stopped the transmit; "
-                               "the Control Unit was locked again (0 written to register 0); its setup is incomplete "
-                               "and must be transmitted again";
+    const QString incomplete = "Quarno: exit 3, the Control Unit's setup is incomplete and must be transmitted again: "
+                               "a signal (%1) stopped the transmit; the Control Unit was locked again (0 written to "
+                               "register 0)";
     struct Row {
         int signal;
         const char* name;
@@ -883,6 +884,8 @@ TEST(WindowlessTransmit, ASignalMidTransmitRelocksTheUnitAndEndsWithStatus3)
 TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
 {
     const QString doubt = "; the Control Unit did not confirm the 0 written to register 0 and may still be unlocked";
+    const QString notSent = "the setup was not transmitted";
+    const QString incomplete = "the Control Unit's setup is incomplete and must be transmitted again";
     const struct {
         const char* name;
         int silentAfter; // replies of the unlocked unit, then silence for so many requests; -1: silent throughout
@@ -890,10 +893,17 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
         bool pty;        // over a pseudo-terminal, else the port bound in-process
         QString line;    // what the line ends with
         bool unlocked;   // the unit keeps the unlock code
+        QString what;    // what the line's first words say of the unit's setup
     } rows[] = {
-        {"silent unit", -1, ecxsim::Unit::Always, true, "\"", false},
-        {"dies mid-image", 10, ecxsim::Unit::Always, false, "the transfer stopped at \"Transmitting Data...\"" + doubt, true},
-        {"four replies lost, then the relock once", 10, 5, false, "the transfer stopped at \"Transmitting Data...\"", false},
+        {"silent unit", -1, ecxsim::Unit::Always, true, "\"", false, notSent},
+        {"dies after its unlock", 2, ecxsim::Unit::Always, false, "(registers 1546 and 1547), so nothing was transmitted" + doubt,
+         true, notSent},
+        {"dies mid-image", 10, ecxsim::Unit::Always, false, "the transfer stopped at \"Transmitting Data...\"" + doubt, true,
+         incomplete},
+        {"four replies lost, then the relock once", 10, 5, false, "the transfer stopped at \"Transmitting Data...\"", false,
+         incomplete},
+        {"dies during the read-back", 70, ecxsim::Unit::Always, false, "the transfer stopped at \"Verifying Data...\"" + doubt,
+         true, "the setup was transmitted but could not be verified"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -927,6 +937,7 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
         platform::SerialPort::SetFactory({});
         EXPECT_EQ(window.ExitStatus(), frmMain::ExitTransmitFailed);
         EXPECT_TRUE(window.ExitReason().endsWith(row.line)) << window.ExitReason().toStdString();
+        EXPECT_EQ(unitops::FailedTransmitText(), row.what);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(unit.Register(0), row.unlocked ? 24873 : 0);
         if (row.silentAfter < 0)

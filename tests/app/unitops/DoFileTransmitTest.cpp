@@ -288,6 +288,23 @@ TEST_F(TransmitCommand, FirstGenerationQuestions)
     EXPECT_EQ(frame.backupWindows, 0); // not below 4.00
 }
 
+// The status bar says what the unit holds after a transmit that did not end verified.
+TEST_F(TransmitCommand, TheStatusSaysWhatTheUnitNowHolds)
+{
+    state.ExpertMode = true;
+    // Replies of the unlocked unit before it falls silent: the hours read, an image package, the read-back.
+    for (auto [replies, status] : {std::pair{2, 225}, {10, 265}, {70, 266}, {0, 223}}) {
+        Unit fresh;
+        wire = Bind(fresh);
+        QObject::connect(&fresh, &Unit::Transmit, [&fresh, replies, n = 0]() mutable {
+            if (fresh.Unlocked() && ++n == replies)
+                fresh.SetFault(Unit::Fault::Silence);
+        });
+        Transmit({});
+        EXPECT_EQ(doubles.status.text, extra::FormatLangString(quint16(status))) << replies;
+    }
+}
+
 TEST_F(TransmitCommand, UnknownFirmwareFiresNoGateAndUnbuildableImageIsNamed)
 {
     modRegistry::SaveCommPort(0);

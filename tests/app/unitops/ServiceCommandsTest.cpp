@@ -195,9 +195,14 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         int deadAfter; // replies the unlocked unit gives before it goes silent; 0: no limit
         quint16 message;
         bool doubt;
+        int silentFor = Unit::Always; // requests it leaves unanswered then
     } rows[] = {
+        // The relock's first send is lost: its re-sends lock the unit, as a transfer's do.
+        {"Delete Log, its relock's first send lost", [this] { unitops::CmdDeleteLog(state, false); }, false, 5, 117, false, 1},
         {"Delete Log, relock unanswered", [this] { unitops::CmdDeleteLog(state, false); }, true, 0, 117, true},
-        {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 122, true},
+        // Its engine status unanswered too: the unit stopped answering, no engine seems to run.
+        {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 158, true},
+        {"Delete Log, dead after its unlock", [this] { unitops::CmdDeleteLog(state, false); }, false, 2, 157, true},
         {"Counters, relock unanswered", counters, true, 0, 177, true},
         {"Counters, relock confirmed", counters, false, 0, 177, false},
     };
@@ -209,7 +214,7 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         doubles.presenter.shown.clear();
         const auto dies = QObject::connect(&unit, &Unit::Transmit, [this, &row, n = 0]() mutable {
             if (unit.Unlocked() && ++n == row.deadAfter)
-                unit.SetFault(Unit::Fault::Silence);
+                unit.SetFault(Unit::Fault::Silence, row.silentFor);
         });
         row.run();
         QObject::disconnect(dies);

@@ -124,6 +124,7 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
     auto resent = [last = QByteArray()](const QByteArray& w) mutable { return std::exchange(last, w) == w; };
     auto relockWrite = [](const QByteArray& w) { return Register0Value(w) == QByteArray(2, '\0'); };
     auto clockWrite = [](const QByteArray& w) { return w.size() > 9 && w.mid(5, 4) == "F040"; };
+    auto commandWrite = [](const QByteArray& w) { return w.size() > 13 && w[4] == '0' && w.mid(5, 4) == "4020"; };
     const Row rows[] = {
         {"transmit, image half written", SIGTERM, true, 10, transfer(0), 1,
          {"a signal (SIGTERM) stopped the transmit", "locked again", "its setup is incomplete and must be transmitted again"},
@@ -152,11 +153,17 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
          {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped"},
         {"transmit command, stopped while its result shows", SIGINT, false, kByRun, stoppedAtTheResult, 1,
          {"came as the transmit ended; the setup was transmitted and verified", "locked again"}, "stopped"},
-        {"Delete Log, unit dead at the relock", SIGTERM, false, 0, deleteLog, 1,
-         {"a signal (SIGTERM) stopped the Delete Log command", "may still be unlocked"}, "stays locked"},
+        // Read back as done: the line says the unit did it. Its relock gets the transfer's re-sends.
+        {"Delete Log, unit dead at the relock", SIGTERM, false, 0, deleteLog, 4,
+         {"came as the Delete Log command ended; the Control Unit carried it out", "may still be unlocked"}, "stopped"},
+        // Gone out and not confirmed: the unit may have done it.
+        {"Delete Log, stopped as its command goes out", SIGTERM, false, kOnWrite, deleteLog, 1,
+         {"stopped the Delete Log command after it went out unconfirmed, so it may have been carried out", "locked again"},
+         "carried it out (read back", false, commandWrite},
         // The short link's relock is not cut short by the stop that comes as it goes out.
         {"Delete Log, stopped as its relock goes out", SIGHUP, false, kOnWrite, deleteLog, 1,
-         {"a signal (SIGHUP) stopped the Delete Log command", "locked again"}, "may still be", false, relockWrite},
+         {"a signal (SIGHUP) came as the Delete Log command ended; the Control Unit carried it out (read back as done)",
+          "locked again"}, "may still be", false, relockWrite},
         // A link that wrote no unlock still sends its one relock try after a stop.
         {"clock, stopped as it writes", SIGTERM, false, kOnWrite, clock, 1,
          {"a signal (SIGTERM) stopped the Clock command", "locked again"}, "may still be", false, clockWrite},
@@ -167,11 +174,11 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
          {"a signal (SIGINT) stopped the transmit", "may still be unlocked", "incomplete"}, "locked again", true, resent},
         // The unit's lock as the run saw it: an earlier relock went unanswered.
         {"Reset Counters stopped in its password dialog after Delete Log lost its relock", SIGTERM, false, kByRun,
-         deleteLogThenResetCounters(false), 1,
+         deleteLogThenResetCounters(false), 4,
          {"a signal (SIGTERM) stopped the Reset Counters command; it did not unlock the Control Unit",
           "may still be unlocked"},
          "stays locked", true},
-        {"... and a later Delete Log confirmed its relock", SIGTERM, false, kByRun, deleteLogThenResetCounters(true), 2,
+        {"... and a later Delete Log confirmed its relock", SIGTERM, false, kByRun, deleteLogThenResetCounters(true), 5,
          {"a signal (SIGTERM) stopped the Reset Counters command; it did not unlock the Control Unit"}, "may still be"},
     };
     for (const Row& row : rows) {
@@ -251,11 +258,22 @@ TEST_F(CommandStop, ASignalAskedAgainEndsAtOnceSayingWhatMayBeLeft)
         testing_doubles::WhenModal<frmClock>([](frmClock* d) { d->findChild<QPushButton*>("cmdOK")->click(); });
         unitops::CmdClock(state);
     };
+    // A verified transmit whose relock goes unanswered: its record is kept before that relock.
+    auto transmit = [this] {
+        unit.SetDeadAtRelock(true);
+        frame.onKeepRecord = [] { std::fputs("record kept\n", stderr); };
+        ASSERT_TRUE(setup->CreateSetup("4.47"));
+        unitops::UnitCommandScope command("the transmit");
+        RunDialog(0);
+    };
     const struct {
         const char* name;
         std::function<void()> run;
         std::string says;
+        std::string before = ""; // said too (so before the program ended at once)
     } rows[] = {
+        {"transmit verified, at its relock", [&] { signalAt = relock; transmit(); },
+         ended + "; the setup was transmitted and verified" + unlocked, "record kept"},
         {"Delete Log, at its relock", [&] { signalAt = relock; deleteLog(true); }, ended + unlocked},
         // Over the whole run: a relock unanswered before, none confirmed since.
         {"Clock after Delete Log lost its relock", [&] { deleteLog(true); signalAt = any; clock(); }, ended + unlocked},
@@ -277,7 +295,8 @@ TEST_F(CommandStop, ASignalAskedAgainEndsAtOnceSayingWhatMayBeLeft)
                 row.run();
                 std::_Exit(0);
             },
-            ::testing::KilledBySignal(SIGTERM), ::testing::HasSubstr(row.says))
+            ::testing::KilledBySignal(SIGTERM),
+            ::testing::AllOf(::testing::HasSubstr(row.says), ::testing::HasSubstr(row.before)))
             << row.name;
 }
 

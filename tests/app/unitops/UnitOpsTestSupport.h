@@ -71,6 +71,12 @@ public:
     bool ReceiveSetupFromUnit() override { return unitops::RunSetupTransfer(m_state, 1); }
     bool CheckChannelDescriptions() override { return channelDescriptionsOk; }
     void ShowChangedSetup() override { ++setupsShownAgain; }
+    std::function<void()> onKeepRecord; // the transfer verified, before its relock
+    void KeepTransferRecord() override
+    {
+        if (onKeepRecord)
+            onKeepRecord();
+    }
     void ShowBackupSystemSettings() override
     {
         ++backupWindows;

@@ -86,7 +86,9 @@ TEST_F(UnitOpsTest, RefusedUnlockWritesNothingAndRelocks)
         EXPECT_TRUE(fresh.CommandsDone().isEmpty());
         EXPECT_EQ(fresh.EngineHours(), 1234);
         EXPECT_EQ(fresh.Register(0), 0);
-        EXPECT_EQ(wire->writes.last().mid(4, 5), QByteArray("04000")); // the relock came last
+        // The relock came last, read back to be sure the unit holds it.
+        EXPECT_EQ(wire->writes.mid(wire->writes.size() - 2).join().mid(4, 5), QByteArray("04000"));
+        EXPECT_EQ(wire->writes.last().mid(4, 5), QByteArray("24000"));
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include "datamodel/XelMain.h"
 #include "datamodel/XelSpeedSensor.h"
+#include "platform/SerialPort.h"
 #include "tests/common/PseudoTerminalPort.h"
+#include "tools/ecxsim/PtyServer.h"
 
 #include "tests/common/ServiceDoubles.h"
 #include "tests/common/WaitFor.h"
@@ -106,19 +108,24 @@ TEST_F(TransferTest, TransmitFaults)
         };
     };
     const FaultCase cases[] = {
-        {"silence", [](Unit& u) { u.SetFault(Unit::Fault::Silence); }, {1, 2, N, N, N}, false, "",
+        // What the result says of the unit's setup: lost before the writes, during them, in the read-back.
+        {"silence", [](Unit& u) { u.SetFault(Unit::Fault::Silence); }, {1, 2, N, N, N}, false,
+         "The setup was not transmitted: the Control Unit did not answer.",
          "the transfer stopped at \"Connecting to Control Unit\"", true},
         {"bad block check", [](Unit& u) { u.SetFault(Unit::Fault::BadBlockCheck); }, {1, 2, N, N, N}, false, "", "", true},
         {"wrong third character", [](Unit& u) { u.SetFault(Unit::Fault::WrongThirdCharacter); }, {1, 2, N, N, N}, false,
          "", "", true},
         {"split replies", [](Unit& u) { u.SetFault(Unit::Fault::SplitReply); u.SetSplit(3); }, kAllDone, true},
         {"stray bytes", [](Unit& u) { u.SetFault(Unit::Fault::StrayBytes); }, kAllDone, true},
-        {"stop after 10 packages", [](Unit& u) { u.SetStopAfter(10); }, {1, 1, 2, N, N}, false, "",
+        {"stop after 10 packages", [](Unit& u) { u.SetStopAfter(10); }, {1, 1, 2, N, N}, false,
+         "The Control Unit's setup is incomplete and must be transmitted again: the Control Unit stopped answering.",
          "the transfer stopped at \"Transmitting Data...\"", true},
         // Four replies lost mid-image and the relock's first send too: its re-sends lock the unit.
         {"four replies lost, then the relock once", silentAfter(10, 5), {1, 1, 2, N, N}, false, "",
          "the transfer stopped at \"Transmitting Data...\""},
-        {"dead during the read-back", silentAfter(70), {1, 1, 1, 2, 1}, false, "",
+        // All written, nothing verified: told apart from a read-back that differed.
+        {"dead during the read-back", silentAfter(70), {1, 1, 1, 2, N}, false,
+         "The setup was transmitted but could not be verified: the Control Unit stopped answering.",
          "the transfer stopped at \"Verifying Data...\"", true},
         {"dead at the relock", [](Unit& u) { u.SetDeadAtRelock(true); }, kAllDone, true, "", "", true},
         {"word corrupted on read-back", [](Unit& u) { u.SetFault(Unit::Fault::CorruptReadBack, 1); u.SetCorruptRegister(700); },
@@ -168,10 +175,14 @@ TEST_F(TransferTest, TransmitFaults)
 TEST_F(TransferTest, FailedReceiveLeavesTheDocumentAsItWas)
 {
     const FaultCase cases[] = {
-        {"silence after the version", [](Unit& u) { u.SetStopAfter(1); }, {1, 2, N, N, N}},
-        {"stop during the image", [](Unit& u) { u.SetStopAfter(8); }, {1, 1, 2, N, N}},
+        // The result says why, as a transmit's does.
+        {"silence after the version", [](Unit& u) { u.SetStopAfter(1); }, {1, 2, N, N, N}, false,
+         "\nThe setup was not received: the Control Unit did not answer."},
+        {"stop during the image", [](Unit& u) { u.SetStopAfter(8); }, {1, 1, 2, N, N}, false,
+         "\nThe setup was not received: the Control Unit stopped answering."},
         {"second read differs", [](Unit& u) { u.SetFault(Unit::Fault::CorruptReadBack, 1); u.SetCorruptRegister(321); },
-         {1, 1, 1, 2, N}, false, "", "the setup read twice from the Control Unit differed (register 321)"},
+         {1, 1, 1, 2, N}, false, "\nThe setup was not received: the setup read twice from the Control Unit differed",
+         "the setup read twice from the Control Unit differed (register 321)"},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +195,7 @@ TEST_F(TransferTest, FailedReceiveLeavesTheDocumentAsItWas)
         EXPECT_EQ(Marks(*d), c.steps);
         EXPECT_FALSE(d->Success());
         EXPECT_TRUE(d->FailureReason().contains(c.reason)) << d->FailureReason().toStdString();
+        EXPECT_TRUE(Summary(*d).contains(c.shows)) << Summary(*d).toStdString();
         EXPECT_FALSE(setup->Changed());
     }
 }
@@ -212,7 +224,8 @@ TEST_F(TransferTest, NothingMovesForAnotherFirmwareOrAnUnbuildableImage)
 }
 
 // Escape and the Cancel button ask for the cancel alike; the transfer stops before its next
-// step, the steps not run keep no mark, and a receive loads nothing.
+// step, the steps not run keep no mark, the result says "Cancelled", and a receive loads nothing.
+// A transmit whose read-back matched is verified: the cancel then only waits for the relock.
 TEST_F(TransferTest, CancelStopsBeforeTheNextStep)
 {
     const struct {
@@ -221,10 +234,11 @@ TEST_F(TransferTest, CancelStopsBeforeTheNextStep)
         int duringStep; // asked for while this step is busy
         bool escape;
         Steps marks;
+        bool verified = false;
     } cases[] = {
         {"transmit, unit check, button", 0, 1, false, {1, 1, N, N, N}},
         {"transmit, unit check, Escape", 0, 1, true, {1, 1, N, N, N}},
-        {"transmit, read-back, Escape", 0, 3, true, {1, 1, 1, 1, N}},
+        {"transmit, read-back, Escape", 0, 3, true, kAllDone, true},
         {"receive, unit check, Escape", 1, 1, true, {1, 1, N, N, N}},
         {"receive, read-back, button", 1, 3, false, {1, 1, 1, 1, N}},
     };
@@ -260,8 +274,9 @@ TEST_F(TransferTest, CancelStopsBeforeTheNextStep)
         ASSERT_TRUE(testing_doubles::RunEventsUntil([&] { return d->Finished(); })) << "the transfer did not end";
         EXPECT_TRUE(asked);
         EXPECT_EQ(Marks(*d), c.marks);
-        EXPECT_FALSE(d->Success());
+        EXPECT_EQ(d->Success(), c.verified);
         EXPECT_FALSE(setup->Changed());
+        EXPECT_EQ(Summary(*d).contains("\nCancelled.\n"), !c.verified);
         if (c.duringStep < 2)
             EXPECT_EQ(fresh.Register(5), 15); // nothing written
         EXPECT_EQ(fresh.Register(0), 0);
@@ -303,6 +318,56 @@ TEST_F(TransferTest, ReceiveThroughThePseudoTerminal)
     auto d = RunDialog(1);
     EXPECT_TRUE(d->Success());
     EXPECT_EQ(setup->SpeedSensor()->NomSpeed(), 987);
+}
+
+// The unit goes away at varied moments of the writes, over a pseudo-terminal: it falls silent and
+// closes its end, at once or a moment after a late reply that carries the stamp the relock will
+// carry (and so lands in the relock's wait). Every run either locked the unit again or says that
+// it may still be unlocked. A port another program holds takes no unlock: nothing is said of a lock.
+TEST_F(TransferTest, EveryRunRelocksTheUnitOrSaysItMayStillBeUnlocked)
+{
+    const QString doubt = "may still be unlocked";
+    const struct {
+        int packages; // image packages the unit takes before it goes away; -1: its port is held
+        int lateMs;   // its reply to the next one comes this late (after a re-send); 0: none
+    } rows[] = {{0, 0}, {1, 0}, {20, 0}, {55, 0}, {3, 330}, {20, 370}, {40, 420}, {-1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.packages << " packages, " << row.lateMs << " ms late");
+        Unit fresh;
+        ecxsim::PtyServer server(&fresh);
+        if (!testing_doubles::ServeOnPseudoTerminal(server, 7))
+            GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
+        XelCommTesting::SetMillisecondsPerSecond(20);
+        std::unique_ptr<platform::SerialPort> holder;
+        if (row.packages < 0) {
+            holder = platform::SerialPort::Create();
+            ASSERT_TRUE(holder->Open(7, "9600,o,8,1"));
+        }
+        // Its replies once unlocked: the unlock, its read-back, the engine hours, then the image.
+        const int last = row.packages + 3 + (row.lateMs ? 1 : 0);
+        QObject::connect(&fresh, &Unit::Transmit, &fresh, [&, n = 0]() mutable {
+            if (!fresh.Unlocked() || ++n < last - 1)
+                return;
+            if (row.lateMs && n == last - 1) {
+                fresh.SetReplyDelay(row.lateMs);
+                fresh.SetFault(Unit::Fault::DelayedReply, 1);
+            }
+            if (n == last)
+                fresh.SetStopAfter(0);
+            if (n == last + (row.lateMs ? 1 : 0))
+                QTimer::singleShot(row.lateMs ? 20 : 0, &server, [&] { server.Close(); });
+        });
+        ASSERT_TRUE(setup->CreateSetup("4.47"));
+        auto d = RunDialog(0);
+        EXPECT_FALSE(d->Success());
+        EXPECT_TRUE(!fresh.Unlocked() || Summary(*d).contains(doubt)) << Summary(*d).toStdString();
+        EXPECT_EQ(d->FailureReason().contains(doubt), Summary(*d).contains(doubt));
+        if (row.packages < 0) {
+            EXPECT_EQ(fresh.PackagesReceived(), 0);
+            EXPECT_FALSE(Summary(*d).contains(doubt)) << Summary(*d).toStdString();
+            EXPECT_TRUE(Summary(*d).contains("\nThe setup was not transmitted: COM7 (")) << Summary(*d).toStdString();
+        }
+    }
 }
 
 } // namespace
