@@ -22,11 +22,13 @@ PtyServer::PtyServer(Unit* unit, QObject* parent)
 PtyServer::~PtyServer()
 {
     Close();
+    ReleaseSlave();
 }
 
 bool PtyServer::Open()
 {
     Close();
+    ReleaseSlave();
     const int fd = posix_openpt(O_RDWR | O_NOCTTY);
     if (fd < 0) {
         error_ = QStringLiteral("posix_openpt: ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -78,13 +80,17 @@ void PtyServer::Close()
     readNotifier_ = nullptr;
     delete writeNotifier_;
     writeNotifier_ = nullptr;
-    if (slaveKeeper_ >= 0)
-        ::close(slaveKeeper_);
-    slaveKeeper_ = -1;
     if (master_ >= 0)
         ::close(master_);
     master_ = -1;
     pending_.clear();
+}
+
+void PtyServer::ReleaseSlave()
+{
+    if (slaveKeeper_ >= 0)
+        ::close(slaveKeeper_);
+    slaveKeeper_ = -1;
 }
 
 void PtyServer::ReadMaster()

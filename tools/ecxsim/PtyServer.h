@@ -19,6 +19,9 @@ public:
 
     // Opens the pair in raw mode; false (with ErrorString) when the system refuses.
     bool Open();
+    // The unit goes away: its end closes and the line hangs up. The device's number stays taken
+    // until the server goes or opens again, so no other pseudo-terminal (another process's) gets
+    // it meanwhile and a client's later open of the name fails as for an unplugged adapter.
     void Close();
     bool IsOpen() const { return master_ >= 0; }
 
@@ -30,6 +33,7 @@ private:
     void ReadMaster();
     void WriteMaster(const QByteArray& bytes);
     void Flush();
+    void ReleaseSlave();
 
     Unit* unit_;
     int master_ = -1;
