@@ -123,6 +123,23 @@ void SelectRow(QTreeWidget* list, QTreeWidgetItem* row)
     list->scrollToItem(row);
 }
 
+QString SelectedRowKey(const QTreeWidget* list)
+{
+    const QTreeWidgetItem* row = list ? list->currentItem() : nullptr;
+    return row && row->isSelected() ? RowKey(row) : QString();
+}
+
+void SelectRowQuietly(QTreeWidget* list, const QString& key)
+{
+    // Only selected: the page shows the row's entry when it is shown, as after a click elsewhere.
+    QTreeWidgetItem* row = key.isEmpty() ? nullptr : RowByKey(list, key);
+    if (!row)
+        return;
+    const QSignalBlocker blocker(list);
+    SelectRow(list, row);
+    row->setSelected(true);
+}
+
 QMimeData* MakeDragPayload(const QString& key)
 {
     auto* data = new QMimeData;

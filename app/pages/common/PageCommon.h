@@ -78,6 +78,10 @@ QColor RowColor(const QTreeWidgetItem* row);
 // The 1-based position of the selected row, 0 when none.
 int SelectedRowIndex(QTreeWidget* list);
 void SelectRow(QTreeWidget* list, QTreeWidgetItem* row);
+// The key of the row shown selected ("" with none), and that row selected again, without its
+// handlers, after the list was filled anew; nothing is selected when the list has no such row.
+QString SelectedRowKey(const QTreeWidget* list);
+void SelectRowQuietly(QTreeWidget* list, const QString& key);
 
 // ---- Drag and drop ----
 // The private format of every list drag; the payload is the row key and two NUL bytes.
