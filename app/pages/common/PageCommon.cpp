@@ -6,6 +6,7 @@
 #include "platform/KeyState.h"
 #include "platform/StatusSink.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDrag>
 #include <QLineEdit>
@@ -138,6 +139,31 @@ void SelectRowQuietly(QTreeWidget* list, const QString& key)
     const QSignalBlocker blocker(list);
     SelectRow(list, row);
     row->setSelected(true);
+}
+
+namespace {
+
+// Filters run last installed first: a press the row guard refused never gets here.
+class PressFocus : public QObject {
+public:
+    explicit PressFocus(QAbstractItemView* list) : QObject(list), m_list(list) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_list->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_list;
+};
+
+} // namespace
+
+void TakeFocusWithPress(QAbstractItemView* list)
+{
+    list->setFocusPolicy(Qt::TabFocus);
+    list->viewport()->installEventFilter(new PressFocus(list));
 }
 
 QMimeData* MakeDragPayload(const QString& key)
