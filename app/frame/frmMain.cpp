@@ -450,9 +450,11 @@ void frmMain::CreateDefaultSetup()
     }
 }
 
-bool frmMain::ShowSetup(const QString& analogKey)
+bool frmMain::ShowSetup(bool samePlaces)
 {
     MainState& s = m_state;
+    const QString digitalKey = samePlaces && s.switchPage ? s.switchPage->SelectedDigitalKey() : QString();
+    const QString analogKey = samePlaces && s.analogPage ? s.analogPage->SelectedAnalogKey() : QString();
     try {
         // The Main page keeps the mode flags; without it they come straight from the setup.
         if (!s.mainPage && s.XelObject() && s.XelObject()->Main()) {
@@ -464,6 +466,7 @@ bool frmMain::ShowSetup(const QString& analogKey)
             pagecommon::ScopedFlag loading(s.Loading, true);
             if (s.mainPage) s.mainPage->LoadMain();
             if (s.switchPage) s.switchPage->LoadDigital();
+            if (s.switchPage) s.switchPage->SelectDigitalRow(digitalKey);
             if (s.analogPage) s.analogPage->LoadAnalog();
             if (s.analogPage) s.analogPage->SelectAnalogRow(analogKey);
             if (s.standbyPage) s.standbyPage->LoadStandbyOperation(s.PROPULSION);

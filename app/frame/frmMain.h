@@ -80,8 +80,9 @@ public:
     void GrowForPages();
     void SaveWindowPosition();
     void CreateDefaultSetup();
-    // analogKey: the Analog In row selected again, when the setup still has that input.
-    bool ShowSetup(const QString& analogKey = QString());
+    // samePlaces: the same setup shown again, so the input lists keep their selected inputs
+    // where the setup still has them.
+    bool ShowSetup(bool samePlaces = false);
     // A new document with every section's defaults; the open setup is untouched.
     std::unique_ptr<::XelObject> NewDefaultDocument();
 

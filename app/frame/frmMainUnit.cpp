@@ -191,8 +191,7 @@ void frmMain::ShowChangedSetup()
 {
     pagecommon::ScopedFlag busy(m_windowBusy, true);
     pagecommon::ScopedFlag opening(m_state.OpeningSetup, true);
-    // The same setup: the Analog In page keeps its place.
-    ShowSetup(m_state.analogPage ? m_state.analogPage->SelectedAnalogKey() : QString());
+    ShowSetup(true);
 }
 
 // ---- print ---------------------------------------------------------------------------

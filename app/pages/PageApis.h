@@ -97,6 +97,9 @@ public:
     virtual void SetDigitalInAdditionalDefaults() = 0;
     virtual void LoadDigital() = 0;
     virtual bool ValidateDigital() = 0;
+    // As on the Analog In page: the selected input's key, and its row selected again.
+    virtual QString SelectedDigitalKey() { return {}; }
+    virtual void SelectDigitalRow(const QString& key) { Q_UNUSED(key); }
     virtual void RefreshDigitalList() = 0;
     virtual void UpdateDigitalListItem(int index) = 0;
     virtual void UpdateDigitalCount() = 0;

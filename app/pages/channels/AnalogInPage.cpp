@@ -468,22 +468,9 @@ void AnalogInPage::SetActiveCheckEnabled(bool enabled) { chkAnalogActive->setEna
 
 XelObject* AnalogInPage::Setup() const { return m_state.XelObject(); }
 
-QString AnalogInPage::SelectedAnalogKey()
-{
-    QTreeWidgetItem* row = SelectedRow();
-    return row ? pagecommon::RowKey(row) : QString();
-}
+QString AnalogInPage::SelectedAnalogKey() { return pagecommon::SelectedRowKey(lvwAnalog); }
 
-void AnalogInPage::SelectAnalogRow(const QString& key)
-{
-    // Only selected: the page shows the input when it is shown, as after a click elsewhere.
-    QTreeWidgetItem* row = key.isEmpty() ? nullptr : pagecommon::RowByKey(lvwAnalog, key);
-    if (!row)
-        return;
-    const QSignalBlocker blocker(lvwAnalog);
-    pagecommon::SelectRow(lvwAnalog, row);
-    row->setSelected(true);
-}
+void AnalogInPage::SelectAnalogRow(const QString& key) { pagecommon::SelectRowQuietly(lvwAnalog, key); }
 
 QTreeWidgetItem* AnalogInPage::SelectedRow() const
 {

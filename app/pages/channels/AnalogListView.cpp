@@ -19,10 +19,7 @@ AnalogListView::AnalogListView(QWidget* parent) : QTreeWidget(parent)
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
-    // The focus comes with a press the list takes, not before it: a press refused before it
-    // reaches the list (and the rest of its gesture) leaves the focus, and the message of the
-    // entry box that refused it, where they are.
-    setFocusPolicy(Qt::TabFocus);
+    pagecommon::TakeFocusWithPress(this);
 }
 
 int AnalogListView::ShiftBits(Qt::KeyboardModifiers modifiers)
@@ -39,7 +36,6 @@ int AnalogListView::ShiftBits(Qt::KeyboardModifiers modifiers)
 
 void AnalogListView::mousePressEvent(QMouseEvent* event)
 {
-    setFocus(Qt::MouseFocusReason);
     if (MouseDown) {
         const Qt::MouseButton b = event->button();
         MouseDown(b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0);
@@ -52,7 +48,6 @@ void AnalogListView::mousePressEvent(QMouseEvent* event)
 
 void AnalogListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    setFocus(Qt::MouseFocusReason);
     QTreeWidget::mouseDoubleClickEvent(event);
     if (DblClick)
         DblClick();

@@ -32,6 +32,8 @@ public:
     void SetDigitalInAdditionalDefaults() override;
     void LoadDigital() override;
     bool ValidateDigital() override;
+    QString SelectedDigitalKey() override;
+    void SelectDigitalRow(const QString& key) override;
     void RefreshDigitalList() override;
     void UpdateDigitalListItem(int index) override;
     void UpdateDigitalCount() override;

@@ -109,6 +109,10 @@ void SwitchPage::LoadDigital()
     lvwDigital->clearSelection();
 }
 
+QString SwitchPage::SelectedDigitalKey() { return pagecommon::SelectedRowKey(lvwDigital); }
+
+void SwitchPage::SelectDigitalRow(const QString& key) { pagecommon::SelectRowQuietly(lvwDigital, key); }
+
 void SwitchPage::UpdateDigitalListItem(QTreeWidgetItem* row, XelDigitalIn* input)
 {
     if (!row || !input)

@@ -6,6 +6,7 @@
 #include "platform/KeyState.h"
 #include "platform/StatusSink.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDrag>
 #include <QLineEdit>
@@ -121,6 +122,48 @@ void SelectRow(QTreeWidget* list, QTreeWidgetItem* row)
         return;
     list->setCurrentItem(row);
     list->scrollToItem(row);
+}
+
+QString SelectedRowKey(const QTreeWidget* list)
+{
+    const QTreeWidgetItem* row = list ? list->currentItem() : nullptr;
+    return row && row->isSelected() ? RowKey(row) : QString();
+}
+
+void SelectRowQuietly(QTreeWidget* list, const QString& key)
+{
+    // Only selected: the page shows the row's entry when it is shown, as after a click elsewhere.
+    QTreeWidgetItem* row = key.isEmpty() ? nullptr : RowByKey(list, key);
+    if (!row)
+        return;
+    const QSignalBlocker blocker(list);
+    SelectRow(list, row);
+    row->setSelected(true);
+}
+
+namespace {
+
+// Filters run last installed first: a press the row guard refused never gets here.
+class PressFocus : public QObject {
+public:
+    explicit PressFocus(QAbstractItemView* list) : QObject(list), m_list(list) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_list->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_list;
+};
+
+} // namespace
+
+void TakeFocusWithPress(QAbstractItemView* list)
+{
+    list->setFocusPolicy(Qt::TabFocus);
+    list->viewport()->installEventFilter(new PressFocus(list));
 }
 
 QMimeData* MakeDragPayload(const QString& key)

@@ -14,6 +14,7 @@
 class EntryBox;
 class Float;
 class Number;
+class QAbstractItemView;
 class QComboBox;
 class QDropEvent;
 class QMimeData;
@@ -78,6 +79,14 @@ QColor RowColor(const QTreeWidgetItem* row);
 // The 1-based position of the selected row, 0 when none.
 int SelectedRowIndex(QTreeWidget* list);
 void SelectRow(QTreeWidget* list, QTreeWidgetItem* row);
+// The key of the row shown selected ("" with none), and that row selected again, without its
+// handlers, after the list was filled anew; nothing is selected when the list has no such row.
+QString SelectedRowKey(const QTreeWidget* list);
+void SelectRowQuietly(QTreeWidget* list, const QString& key);
+// The list takes the focus with a press that reaches it, not before: a press refused before
+// it (and the rest of its gesture) leaves the focus, and the reason of the entry box that
+// refused it, where they are. The refusal is an event filter installed after this one.
+void TakeFocusWithPress(QAbstractItemView* list);
 
 // ---- Drag and drop ----
 // The private format of every list drag; the payload is the row key and two NUL bytes.

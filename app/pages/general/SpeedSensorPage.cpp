@@ -239,6 +239,9 @@ void SpeedSensorPage::BuildControls()
     lvwAdditionalRunDetection->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Description")});
     lvwAdditionalRunDetection->setRootIsDecorated(false);
     lvwAdditionalRunDetection->setGeometry(8, 22, 304, 150);
+    // A press refused for the entry box with the focus leaves the box's reason on show.
+    for (QTreeWidget* list : {lvwSpeedRelays, lvwAdditionalRunDetection})
+        pagecommon::TakeFocusWithPress(list);
     lblAdditionalRUN = MakeLabel(conSpeedSensorRUN, "lblAdditionalRUN", "None Selected", 8, 178, 300);
 
     // ---- handlers ----

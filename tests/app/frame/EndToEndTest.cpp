@@ -431,10 +431,17 @@ TEST_F(EndToEnd, ATransmitCheckChangesTheSetupOnlyWhenTheTransmitGoesThrough)
 
 // A transmit checks every page's values as the setup holds them, whatever page is on show: one
 // outside its range shows that page with its message, and the unit hears nothing. A check that
-// switches CAN off for an older unit leaves the Analog In input that was selected selected.
+// switches CAN off for an older unit leaves the Switch or Analog In input that was selected selected.
 TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
 {
     extra::LoadLanguageLibrary();
+    const auto canOff = [](XelObject& s) {
+        for (int n = 12; n <= 17; ++n)
+            s.Main()->SetCAN(true), s.AnalogIn()->Add(n, extra::GetLangString(920));
+        s.SpeedSensor()->SetPickupType(1, 1);
+        s.AnalogIn()->Item(3)->SetText("LUBE OIL TEMP");
+        s.DigitalIn()->Item(2)->SetText("LUBE OIL TEMP");
+    };
     const struct Row {
         const char* what;
         std::function<void(XelObject&)> held;
@@ -452,12 +459,8 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
          Lang(842, {100, 6000})},
         {"light", [](XelObject& s) { s.Main()->SetLCDLight(255); }, TabBattery, TabMain,
          "Display Light Delay must be between 1 and 194 hours!"},
-        {"CAN off, input 3 shown", [](XelObject& s) {
-             for (int n = 12; n <= 17; ++n)
-                 s.Main()->SetCAN(true), s.AnalogIn()->Add(n, extra::GetLangString(920));
-             s.SpeedSensor()->SetPickupType(1, 1);
-             s.AnalogIn()->Item(3)->SetText("LUBE OIL TEMP");
-         }, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
+        {"CAN off, input 3 shown", canOff, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
+        {"CAN off, switch 2 shown", canOff, TabSwitch, TabSwitch, Lang(187, {"3.9", "4.3"})},
     };
     unitSim.SetFirmwareVersion("3.9");
     for (const Row& row : rows) {
@@ -466,9 +469,9 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
         GoTo(row.onShow); // a setup opened on another page is shown there
         ASSERT_TRUE(window->OpenSetupByName(WriteSetup("held.QRN", row.held)));
         ASSERT_EQ(window->Tabs()->currentIndex(), row.onShow);
-        const bool sent = row.shownAfter == TabAnalogIn; // the row that goes through
+        const bool sent = row.shownAfter == TabAnalogIn || row.shownAfter == TabSwitch; // the rows that go through
         if (sent)
-            ClickChannelRow(TabAnalogIn);
+            ClickChannelRow(row.onShow);
         const int heard = unitSim.PackagesAnswered();
         doubles.presenter.shown.clear();
         doubles.presenter.answers = {Yes};
@@ -478,9 +481,14 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
         EXPECT_EQ(Shown(), QStringList{row.message}) << Shown().join('|').toStdString();
         EXPECT_EQ(window->Tabs()->currentIndex(), row.shownAfter);
         EXPECT_EQ(unitSim.PackagesAnswered() > heard, sent);
-        auto* list = Control<QTreeWidget>("lvwAnalog");
-        EXPECT_EQ(list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text(0) : "", sent ? "3" : "");
-        EXPECT_EQ(Control<QLineEdit>("txtAnalogDescription")->text(), sent ? "LUBE OIL TEMP" : "");
+        for (const int tab : {TabSwitch, TabAnalogIn}) {
+            const bool kept = sent && tab == row.onShow;
+            auto* list = Control<QTreeWidget>(ChannelOf(tab).list);
+            EXPECT_EQ(list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text(0) : "",
+                      kept ? QString::number(ChannelOf(tab).row) : "");
+            EXPECT_EQ(Control<QLineEdit>(tab == TabSwitch ? "txtDigitalDescription" : "txtAnalogDescription")->text(),
+                      kept ? "LUBE OIL TEMP" : "");
+        }
     }
 }
 

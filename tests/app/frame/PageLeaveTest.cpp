@@ -68,6 +68,7 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
         const char* focus = nullptr; // the field the message names, when not the box typed in
         const char* committed = nullptr; // the limit the box shows when no check covers it
         QString status = {};              // the reason the status bar keeps
+        bool listOnly = false;            // the page's check covers the box on the other roads
     } cases[] = {
         {TabMain, "numMainLCDLightDelay", "0", QStringLiteral("Display Light Delay must be between 1 and 194 hours!")},
         {TabAnalogIn, "numAnalogSetpointRPM_0", "1500", Lang(828, {1500, 7500}), "numAnalogSetpointRPM_1"},
@@ -86,6 +87,8 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
         {TabSpeedSensor, "numSpeedSensorRUNDetectionDelay", "0", {}, nullptr, "2"},
         {TabAnalogIn, "numAnalogSetpointRPM_0", "0", {}, nullptr, "100", Lang(826, {100, 6000})},
         {TabAnalogIn, "numAnalogLimitSetpoint_1", "-5000", {}, nullptr, "-3000.0"},
+        {TabSpeedSensor, "numSpeedSensorSpeedingShutdown", "0", {}, nullptr, "0.1",
+         Lang(844, {QLocale().toString(0.1, 'f', 1), 1}), true},
     };
     ASSERT_TRUE(Start({"-f", path}));
     window->show();
@@ -102,7 +105,8 @@ TEST_F(PageLeaveTest, ARefusedEntryKeepsThePageTheSetupAndTheFocus)
             // Another row of the input list (and a double click or drag on Speed Relays): the box
             // commits first, and the rest of the refused press's gesture goes nowhere.
             const bool listRoad = road >= Road::ListClick;
-            if (listRoad && (!c.committed || (c.tab != TabAnalogIn && road < Road::ListDoubleClick)))
+            if ((c.listOnly && !listRoad)
+                || (listRoad && (!c.committed || (c.tab != TabAnalogIn && road < Road::ListDoubleClick))))
                 continue;
             SCOPED_TRACE(testing::Message() << c.box << " road " << int(road));
             tabs->setCurrentIndex(c.tab);
