@@ -24,7 +24,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 using namespace frametest;
@@ -654,7 +656,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     };
     const Row rows[] = {
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "COM1 (" + noDevice + ") could not be opened: ",
-         ": " + quoted(140)},
+         ": " + quoted(148, {"COM1", noDevice, QString::fromLocal8Bit(std::strerror(ENOENT))})},
         {{"-q", "-t", file}, Running, frmMain::ExitTransmitFailed, notSent + quoted(114), quoted(114)},
         {{"-q", "-t", file}, Propulsion, frmMain::ExitTransmitFailed, notSent + quoted(124), quoted(124)},
         {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, notSent + mismatch, mismatch},

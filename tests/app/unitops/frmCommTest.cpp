@@ -305,5 +305,23 @@ TEST_F(TransferTest, ReceiveThroughThePseudoTerminal)
     EXPECT_EQ(setup->SpeedSensor()->NomSpeed(), 987);
 }
 
+// Another window's transfer holds the line: this one reaches nothing and says why.
+TEST_F(TransferTest, ALineHeldByAnotherWindowIsToldAsInUse)
+{
+    ecxsim::PtyServer server(&unit);
+    if (!testing_doubles::ServeOnPseudoTerminal(server, 7))
+        GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
+    const std::unique_ptr<platform::SerialPort> otherWindow = platform::SerialPort::Create();
+    ASSERT_TRUE(otherWindow->Open(7, "9600,o,8,1"));
+    ASSERT_TRUE(setup->CreateSetup("4.47"));
+    auto d = RunDialog(0, "4.47");
+    const QString refused = "COM7 (" + server.SlavePath() + ") could not be opened: the port is in use by another "
+                                                            "program or another Quarno Q2 window";
+    EXPECT_FALSE(d->Success());
+    EXPECT_TRUE(Summary(*d).contains(refused + ".")) << Summary(*d).toStdString();
+    EXPECT_TRUE(d->FailureReason().contains(refused)) << d->FailureReason().toStdString();
+    EXPECT_EQ(unit.BytesIn(), 0);
+}
+
 } // namespace
 } // namespace unitops_test
