@@ -8,6 +8,7 @@
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
 #include "app/frame/frmAbout.h"
+#include "app/services/modRegistry.h"
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/frmComm.h"
 #include "platform/FileIdentity.h"
@@ -122,7 +123,7 @@ TEST_F(UnitCommands, AFailedOrCancelledReceiveLeavesTheOpenSetupUntouched)
         XelObject* before = window->XelObject();
         unit.detect = row.detect;
         unit.transferOk = row.transferOk;
-        doubles.settings->SetValue("CommPort", QString::number(row.port));
+        modRegistry::SaveCommPort(qint16(row.port)); // the window's own choice
         // The receive writes into its own document whatever happens to it.
         unit.receive = [](XelObject& doc) { doc.Main()->SetIDNumber(5); };
         doubles.presenter.shown.clear();
