@@ -366,7 +366,7 @@ void SaveFileList()
         tools << path;
     }
     // Another window may have written the list since this one read it: its paths stay.
-    QStringList paths = MergedFileList(window->recentFilesSeen, tools, ReadFileList());
+    const QStringList paths = MergedFileList(window->recentFilesSeen, tools, ReadFileList());
     // Rewritten whole, so the subkey mirrors the tools and nothing older survives.
     WithProgramKey(true, [&](RegKey key) { DeleteSubKey(key, kFileListKey); });
     const RegKey list = OpenRegKey(HKeyCurrentUser, ProgramKeyPath() + QStringLiteral("\\FileList"), true);

@@ -9,8 +9,7 @@
 
 #include <QFile>
 
-#include <optional>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <linux/capability.h>
@@ -21,30 +20,6 @@ namespace unitops_test {
 namespace {
 
 using namespace unitops;
-
-// Root passes any mode bits by its capability to override them; without it root is held to the
-// bits as any user is (this thread only, while the guard lives).
-class NoPermissionOverride {
-public:
-    NoPermissionOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct less[2] = {m_saved[0], m_saved[1]};
-        less[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_dropped = ::syscall(SYS_capset, &m_header, less) == 0;
-    }
-    ~NoPermissionOverride()
-    {
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
-};
 
 TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
 {
@@ -63,8 +38,14 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
     const std::unique_ptr<platform::SerialPort> otherWindow = platform::SerialPort::Create();
     ASSERT_TRUE(otherWindow->Open(2, "9600,o,8,1"));
     otherWindow->Close();
-    // A device the user may not open, root included (see NoPermissionOverride).
+    // A device the user may not open. Root passes any mode bits by its capability to override
+    // them: the row takes that from this thread while it runs.
     ASSERT_TRUE(QFile::setPermissions(barred.SlavePath(), {}));
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{}, barredCaps[2]{};
+    ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
+    std::copy(caps, caps + 2, barredCaps);
+    barredCaps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
     const QString system = QString::fromLocal8Bit(std::strerror(EACCES));
     const QString opened = " could not be opened: ";
     struct Row {
@@ -98,12 +79,10 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
         else
             wire = Bind(unit);
         doubles.presenter.shown.clear();
-        {
-            std::optional<NoPermissionOverride> held;
-            if (row.port == 4)
-                held.emplace();
-            EXPECT_FALSE(DetectUnit());
-        }
+        if (row.port == 4)
+            ::syscall(SYS_capset, &header, barredCaps);
+        EXPECT_FALSE(DetectUnit());
+        ::syscall(SYS_capset, &header, caps);
         ShowUnitNotFound();
         ASSERT_EQ(ShownCount(), 1);
         const QString status = doubles.status.text;
