@@ -6,8 +6,17 @@
 
 #include <optional>
 
+#include <QFile>
 #include <QSerialPort>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -75,16 +84,63 @@ namespace {
 
 PortOpenFailure g_lastFailure;
 
-// The system's reason in words a user can act on.
-QString ReasonText(QSerialPort::SerialPortError error, const QString& systemText)
+const QString kInUse = QStringLiteral("the port is in use by another program or another Quarno Q2 window");
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Qt's own words where the system's are not to be had.
+QString ReasonText(QSerialPort::SerialPortError error, const QString& qtText)
 {
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError: return QStringLiteral("the device does not exist");
-    case QSerialPort::PermissionError:
-        return QStringLiteral("permission denied (the device is in use or the user may not open it)");
-    default: return systemText;
-    }
+    // The device itself opened for the claim: Qt's refusal is the lock file another program holds.
+    return error == QSerialPort::PermissionError ? kInUse : qtText;
 }
+
+// The device held for one port object alone, from its first open to its end. A link opens its
+// port for every package; between two of them neither another window of the program nor another
+// program that keeps to the lock (flock on the device) may get in and talk to the unit.
+class DeviceClaim {
+public:
+    ~DeviceClaim() { Release(); }
+    // "" once the device is held; else why not.
+    QString Take(const QString& device)
+    {
+#if defined(Q_OS_UNIX)
+        if (m_fd >= 0 && m_device == device)
+            return QString();
+        Release();
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            // Another program opened the line for itself alone (TIOCEXCL).
+            return error == EBUSY ? kInUse + QStringLiteral(" (") + SystemReason(error) + QLatin1Char(')')
+                                  : SystemReason(error);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? kInUse : SystemReason(error);
+        }
+        m_fd = fd;
+        m_device = device;
+#else
+        Q_UNUSED(device); // a Windows port opens for one program alone by itself
+#endif
+        return QString();
+    }
+    void Release()
+    {
+#if defined(Q_OS_UNIX)
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+        m_fd = -1;
+        m_device.clear();
+    }
+
+private:
+    int m_fd = -1;
+    QString m_device;
+};
 
 void Record(int portNumber, const QString& device, const QString& reason)
 {
@@ -120,6 +176,12 @@ public:
         if (device.isEmpty()) {
             m_openError = QStringLiteral("No device for port %1").arg(portNumber);
             Record(portNumber, device, QStringLiteral("no device for this port number"));
+            return false;
+        }
+        const QString refused = m_claim.Take(device);
+        if (!refused.isEmpty()) {
+            m_openError = QStringLiteral("Port %1 (%2) could not be opened: %3").arg(portNumber).arg(device, refused);
+            Record(portNumber, device, refused);
             return false;
         }
         m_port.setPortName(device);
@@ -200,6 +262,7 @@ private:
     }
 
     QString m_openError;
+    DeviceClaim m_claim; // outlives every package's open and close of m_port
     QSerialPort m_port;
     std::optional<int> m_deviceOf;
     QString m_device;

@@ -40,7 +40,9 @@ struct PortOpenFailure {
 PLATFORM_EXPORT bool IsPseudoTerminal(const QString& devicePath);
 
 // One serial port, opened by number and settings text. Bytes that arrive wait in the
-// port until read; BytesArrived tells that some have come (on the event loop).
+// port until read; BytesArrived tells that some have come (on the event loop). From its first
+// Open to its end the port holds its device for itself alone, across its Close: any other port
+// on that device, in this program or another, is refused meanwhile as in use.
 class PLATFORM_EXPORT SerialPort : public QObject {
     Q_OBJECT
 public:

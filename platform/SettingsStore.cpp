@@ -15,10 +15,18 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -146,19 +154,76 @@ RawLines ScanLines(QByteArrayView data)
     return scan;
 }
 
+// A copy of bytes that Qt's reader can open by name. In memory where the system allows it, so
+// that reading the settings needs no room on disk (a full temporary folder); else a temporary
+// file.
+class ReadCopy {
+public:
+    ~ReadCopy()
+    {
+#if defined(Q_OS_LINUX)
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    // failure: why there is no copy.
+    bool Make(const QByteArray& bytes, QString* failure)
+    {
+#if defined(Q_OS_LINUX)
+        m_fd = ::memfd_create("quarno-settings", MFD_CLOEXEC);
+        if (m_fd >= 0 && WriteAll(bytes)) {
+            // Qt keeps what it read under a name and reads it again only when the size or the
+            // time changed; the same descriptor number comes back for the next copy.
+            static qint64 copies = 0;
+            const timespec times[2] = {{0, UTIME_OMIT}, {++copies, 0}};
+            ::futimens(m_fd, times);
+            m_name = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+            return true;
+        }
+#endif
+        if (!m_file.open() || m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+            if (failure)
+                *failure = m_file.errorString();
+            return false;
+        }
+        m_name = m_file.fileName();
+        return true;
+    }
+    QString Name() const { return m_name; }
+
+private:
+#if defined(Q_OS_LINUX)
+    bool WriteAll(const QByteArray& bytes)
+    {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    }
+    int m_fd = -1;
+#endif
+    QTemporaryFile m_file;
+    QString m_name;
+};
+
 // What Qt's own reader makes of the bytes: every key it can keep, each with its value as text.
-// Read through a temporary file, so that it is these very bytes that are read, and the store's
-// own QSettings, which shares what it read of a file with any other QSettings on it, is left out.
-// failure: why there is no copy to read (no room for one, say).
+// Read through a copy, so that it is these very bytes that are read, and the store's own
+// QSettings, which shares what it read of a file with any other QSettings on it, is left out.
+// failure: why there is no copy to read.
 std::optional<std::map<QString, QString>> ReadByQt(const QByteArray& bytes, QString* failure = nullptr)
 {
-    QTemporaryFile file;
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        if (failure)
-            *failure = file.errorString();
+    ReadCopy copy;
+    if (!copy.Make(bytes, failure))
         return std::nullopt;
-    }
-    return ValuesOf(QSettings(file.fileName(), QSettings::IniFormat));
+    return ValuesOf(QSettings(copy.Name(), QSettings::IniFormat));
 }
 
 // The section a header line names ("[Ports] ; by hand" names Ports).

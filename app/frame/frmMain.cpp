@@ -87,8 +87,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    if (MainWindowServices::Instance() == this)
+    if (MainWindowServices::Instance() == this) {
         MainWindowServices::SetInstance(nullptr);
+        modRegistry::ReleaseCommPort();
+    }
     if (&platform::StatusSink::Instance() == static_cast<platform::StatusSink*>(this))
         platform::StatusSink::SetInstance(nullptr);
     // The pages go before the document they show.
@@ -303,6 +305,8 @@ bool frmMain::Form_Load(const QStringList& args)
         m_state.DragFormat = int(modDiv::RegisterDragFormat(QString::fromLatin1(pagecommon::DragFormatName)));
         position = 6;
         modRegistry::SaveStartedFrom();
+        // From here on the port is this window's: another window's choice is its own.
+        modRegistry::HoldCommPort();
         FitWindowToPages();
         RestoreWindowPosition();
         modRegistry::GetFileList();

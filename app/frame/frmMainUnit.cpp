@@ -305,5 +305,8 @@ void frmMain::ShowOptions()
 {
     frmOptions dialog(this);
     dialog.setWindowIcon(WindowIcon());
-    dialog.exec();
+    // The mode the window runs in (a -q start's included) stays unless the user chose another.
+    dialog.ShowRunningMode(m_state.ExpertMode ? 1 : 0);
+    if (dialog.exec() == QDialog::Accepted && dialog.ModeChosen())
+        m_state.ExpertMode = dialog.Mode() != 0;
 }

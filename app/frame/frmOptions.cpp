@@ -170,18 +170,31 @@ void frmOptions::LoadOptions()
 {
     const qint32 mode = modRegistry::GetMode();
     m_mode->setCurrentIndex(mode >= 0 && mode < m_mode->count() ? int(mode) : 0);
+    m_modeLoaded = m_mode->currentIndex();
     LoadFolderSettings();
 }
+
+void frmOptions::ShowRunningMode(int mode)
+{
+    m_mode->setCurrentIndex(qBound(0, mode, m_mode->count() - 1));
+    m_modeLoaded = m_mode->currentIndex();
+}
+
+bool frmOptions::ModeChosen() const { return m_mode->currentIndex() != m_modeLoaded; }
+
+int frmOptions::Mode() const { return m_mode->currentIndex(); }
 
 void frmOptions::LoadFolderSettings()
 {
     const RegKey key = modRegistry::OpenRegKey(modRegistry::HKeyCurrentUser, modRegistry::ProgramKeyPath(), false);
     if (!key)
         return;
-    m_chkOpen->setChecked(extra::NumericPrefix(modRegistry::GetRegValue(key, QStringLiteral("FileOpenLocationAlways"))) != 0);
-    m_txtOpen->setText(modRegistry::GetRegValue(key, QStringLiteral("FileOpenLocation")));
-    m_chkSave->setChecked(extra::NumericPrefix(modRegistry::GetRegValue(key, QStringLiteral("FileSaveLocationAlways"))) != 0);
-    m_txtSave->setText(modRegistry::GetRegValue(key, QStringLiteral("FileSaveLocation")));
+    for (const char* name : {"FileOpenLocationAlways", "FileOpenLocation", "FileSaveLocationAlways", "FileSaveLocation"})
+        m_loaded[QLatin1String(name)] = modRegistry::GetRegValue(key, QLatin1String(name));
+    m_chkOpen->setChecked(extra::NumericPrefix(m_loaded.value(QStringLiteral("FileOpenLocationAlways"))) != 0);
+    m_txtOpen->setText(m_loaded.value(QStringLiteral("FileOpenLocation")));
+    m_chkSave->setChecked(extra::NumericPrefix(m_loaded.value(QStringLiteral("FileSaveLocationAlways"))) != 0);
+    m_txtSave->setText(m_loaded.value(QStringLiteral("FileSaveLocation")));
     modRegistry::CloseRegKey(key);
 }
 
@@ -244,10 +257,12 @@ void frmOptions::UpdateFolderWarnings()
 
 void frmOptions::SaveOptions()
 {
-    if (m_portListFilled && m_port->currentIndex() >= 0)
+    // Only what the user changed here is written: the settings are shared with other windows.
+    if (m_portListFilled && m_port->currentIndex() >= 0 && m_port->currentData().toInt() != modRegistry::GetCommPort())
         modRegistry::SaveCommPort(qint16(m_port->currentData().toInt()));
     SaveFolderSettings();
-    modRegistry::SaveMode(m_mode->currentIndex());
+    if (ModeChosen())
+        modRegistry::SaveMode(m_mode->currentIndex());
 }
 
 void frmOptions::SaveFolderSettings()
@@ -256,9 +271,18 @@ void frmOptions::SaveFolderSettings()
     if (!key)
         return;
     auto flag = [](QCheckBox* chk) { return chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
-    modRegistry::SetRegValue(key, QStringLiteral("FileOpenLocationAlways"), flag(m_chkOpen));
+    // A value as it was loaded stays unwritten, so another window's change to it is kept.
+    auto set = [&](const QString& name, const QString& value) {
+        const auto loaded = m_loaded.constFind(name);
+        const bool same = loaded != m_loaded.constEnd()
+            && (name.endsWith(QLatin1String("Always")) ? (extra::NumericPrefix(*loaded) != 0) == (value != QLatin1String("0"))
+                                                        : *loaded == value);
+        if (!same)
+            modRegistry::SetRegValue(key, name, value);
+    };
+    set(QStringLiteral("FileOpenLocationAlways"), flag(m_chkOpen));
     if (!m_txtOpen->text().isEmpty())
-        modRegistry::SetRegValue(key, QStringLiteral("FileOpenLocation"), m_txtOpen->text());
+        set(QStringLiteral("FileOpenLocation"), m_txtOpen->text());
     const QString save = m_txtSave->text();
     if (!save.isEmpty()) {
         bool store = FolderExists(save);
@@ -270,12 +294,12 @@ void frmOptions::SaveFolderSettings()
                 extra::LangMsgBox(96, platform::MsgStyle::Exclamation, {save});
         }
         if (store) {
-            modRegistry::SetRegValue(key, QStringLiteral("FileSaveLocationAlways"), flag(m_chkSave));
-            modRegistry::SetRegValue(key, QStringLiteral("FileSaveLocation"), save);
+            set(QStringLiteral("FileSaveLocationAlways"), flag(m_chkSave));
+            set(QStringLiteral("FileSaveLocation"), save);
         }
     } else {
-        modRegistry::SetRegValue(key, QStringLiteral("FileSaveLocationAlways"), QStringLiteral("0"));
-        modRegistry::SetRegValue(key, QStringLiteral("FileSaveLocation"), QString());
+        set(QStringLiteral("FileSaveLocationAlways"), QStringLiteral("0"));
+        set(QStringLiteral("FileSaveLocation"), QString());
     }
     modRegistry::CloseRegKey(key);
 }

@@ -2,6 +2,7 @@
 // The Options dialog: program mode, default folders for opening and saving setup files, and
 // the serial port. It stores its settings itself on OK.
 #include <QDialog>
+#include <QHash>
 #include <QVector>
 
 class QCheckBox;
@@ -22,6 +23,12 @@ public:
     void SaveFolderSettings();
     void UpdateFolderWarnings();
     bool PortListFilled() const { return m_portListFilled; }
+    // The mode the window runs in, shown in place of the stored one (a -q run is in service mode
+    // whatever the settings say).
+    void ShowRunningMode(int mode);
+    // The user chose a mode other than the one shown at the start; the mode it is.
+    bool ModeChosen() const;
+    int Mode() const;
 
 private:
     void TabClick(int previousTab);
@@ -42,5 +49,7 @@ private:
     QComboBox* m_port = nullptr;
     QWidget* m_commMessage = nullptr;
     int m_previousTab = 0;
+    int m_modeLoaded = 0;
+    QHash<QString, QString> m_loaded; // the folder settings as loaded
     bool m_portListFilled = false;
 };

@@ -30,7 +30,8 @@ public:
     virtual void UpdateCaption(const QString& title) = 0;
     // The port dialog shown without owner when no port is stored; true when cancelled.
     virtual bool ShowCommSetupCancelled() = 0;
-    // The Options dialog, modal over the main window.
+    // The Options dialog, modal over the main window; a mode the user chose there becomes
+    // ExpertMode.
     virtual void ShowOptions() = 0;
     // Unit transfers of the frame: true when transmitted and verified / received.
     virtual bool TransmitSetupToUnit() = 0;

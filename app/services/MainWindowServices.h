@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,10 @@ public:
     virtual void SetRecentFileVisible(int n, bool visible) = 0;
     // The main window itself (owner of the help viewer).
     virtual QWidget* MainWindow() = 0;
+
+    // The recent list as this window last read or wrote it in the settings, which every window
+    // shares: what the window changed since is all its next write changes.
+    QStringList recentFilesSeen;
 
     static MainWindowServices* Instance();
     static void SetInstance(MainWindowServices* services);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace modRegistry {
 
@@ -29,6 +30,10 @@ std::map<RegKey, QString>& OpenKeys()
 }
 
 RegKey g_nextHandle = 1;
+
+// The window's own port once it started: the settings are shared by every window, and another
+// window's choice must not send this one's commands to that window's unit.
+std::optional<qint16> g_windowPort;
 
 // Keys created during this run that hold no value yet; the store only knows keys by their values.
 // They belong to the store they were created in.
@@ -145,6 +150,66 @@ bool FolderExists(const QString& folder)
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
+// ---- recent files ----------------------------------------------------------------------
+
+// The stored paths in order, up to the first blank value.
+QStringList ReadFileList()
+{
+    QStringList paths;
+    const RegKey list = OpenRegKey(HKeyCurrentUser, ProgramKeyPath() + QStringLiteral("\\FileList"), true);
+    for (int n = 1; n <= MainWindowServices::RecentFileCount; ++n) {
+        const QString path = GetRegValue(list, QString::number(n));
+        if (path.trimmed().isEmpty())
+            break;
+        paths << path;
+    }
+    CloseRegKey(list);
+    return paths;
+}
+
+// What this window changed since it saw the list (paths put on top, paths taken off), done to
+// the list stored now: another window's paths stay, in the order that window left them.
+QStringList MergedFileList(const QStringList& seen, const QStringList& tools, const QStringList& stored)
+{
+    constexpr int kCount = MainWindowServices::RecentFileCount;
+    // A full list lost its last paths to new ones on top; a shorter one had them taken off.
+    QStringList removed, kept = seen;
+    if (tools.size() < kCount) {
+        for (const QString& path : seen)
+            if (!tools.contains(path))
+                removed << path;
+        for (const QString& path : removed)
+            kept.removeAll(path);
+    }
+    // The paths put on top: the shortest front of the tools after which they go on as before.
+    qsizetype top = 0;
+    for (; top < tools.size(); ++top) {
+        QStringList before = kept;
+        for (qsizetype i = 0; i < top; ++i)
+            before.removeAll(tools.at(i));
+        if (tools.mid(top) == before.mid(0, tools.size() - top))
+            break;
+    }
+    QStringList merged = tools.mid(0, top);
+    for (const QString& path : stored)
+        if (!removed.contains(path) && !merged.contains(path))
+            merged << path;
+    return merged.mid(0, kCount);
+}
+
+// The tools show the list and the window has seen it.
+void ShowFileList(MainWindowServices& window, const QStringList& paths)
+{
+    for (int n = 1; n <= MainWindowServices::RecentFileCount; ++n) {
+        const bool used = n <= paths.size();
+        const QString path = used ? paths.at(n - 1) : QString();
+        window.SetRecentFileCaption(n, used ? modDiv::RecentFileCaption(n, path) : QString());
+        window.SetRecentFilePath(n, path);
+        window.SetRecentFileVisible(n, used);
+    }
+    window.recentFilesSeen = paths;
+}
+
 } // namespace
 
 // ---- primitives -----------------------------------------------------------------------
@@ -198,14 +263,26 @@ QString GetRegValue(RegKey key, const QString& name)
 
 void SaveCommPort(qint16 port)
 {
+    if (g_windowPort)
+        g_windowPort = port;
     WriteProgramValue(QStringLiteral("CommPort"), QString::number(port));
 }
 
 qint16 GetCommPort()
 {
+    if (g_windowPort)
+        return *g_windowPort;
     return qint16(WholeNumber(ReadProgramValue(QStringLiteral("CommPort")),
                               std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }
+
+void HoldCommPort()
+{
+    g_windowPort.reset();
+    g_windowPort = GetCommPort();
+}
+
+void ReleaseCommPort() { g_windowPort.reset(); }
 
 void SaveWindowPos(qint32 first, qint32 second)
 {
@@ -281,31 +358,30 @@ void SaveFileList()
     MainWindowServices* window = MainWindowServices::Instance();
     if (!window)
         return;
-    // Rewritten whole, so the subkey mirrors the visible tools and nothing older survives.
-    WithProgramKey(true, [&](RegKey key) { DeleteSubKey(key, kFileListKey); });
-    const RegKey list = OpenRegKey(HKeyCurrentUser, ProgramKeyPath() + QStringLiteral("\\FileList"), true);
+    QStringList tools;
     for (int n = 1; n <= MainWindowServices::RecentFileCount; ++n) {
         const QString path = window->RecentFilePath(n);
         if (!window->RecentFileVisible(n) || path.trimmed().isEmpty())
             break;
-        SetRegValue(list, QString::number(n), path);
+        tools << path;
     }
+    // Another window may have written the list since this one read it: its paths stay.
+    const QStringList paths = MergedFileList(window->recentFilesSeen, tools, ReadFileList());
+    // Rewritten whole, so the subkey mirrors the tools and nothing older survives.
+    WithProgramKey(true, [&](RegKey key) { DeleteSubKey(key, kFileListKey); });
+    const RegKey list = OpenRegKey(HKeyCurrentUser, ProgramKeyPath() + QStringLiteral("\\FileList"), true);
+    for (int n = 1; n <= paths.size(); ++n)
+        SetRegValue(list, QString::number(n), paths.at(n - 1));
     CloseRegKey(list);
+    ShowFileList(*window, paths);
 }
 
 void GetFileList()
 {
     MainWindowServices* window = MainWindowServices::Instance();
-    const RegKey list = OpenRegKey(HKeyCurrentUser, ProgramKeyPath() + QStringLiteral("\\FileList"), true);
-    for (int n = 1; window && n <= MainWindowServices::RecentFileCount; ++n) {
-        const QString path = GetRegValue(list, QString::number(n));
-        if (path.trimmed().isEmpty())
-            break;
-        window->SetRecentFileCaption(n, modDiv::RecentFileCaption(n, path));
-        window->SetRecentFilePath(n, path);
-        window->SetRecentFileVisible(n, true);
-    }
-    CloseRegKey(list);
+    const QStringList paths = ReadFileList();
+    if (window)
+        ShowFileList(*window, paths);
 }
 
 } // namespace modRegistry

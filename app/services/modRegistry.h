@@ -31,9 +31,15 @@ qint32 SetRegValue(RegKey key, const QString& name, const QString& value);
 QString GetRegValue(RegKey key, const QString& name);
 
 // ---- named settings -------------------------------------------------------------------
+// Stores the port; once the window holds its port, it is also the window's port from now on.
 void SaveCommPort(qint16 port);
-// 0 when no port was chosen.
+// 0 when no port was chosen. While the window holds its port, the port it read at its start or
+// chose itself since, whatever another window stored meanwhile; else the stored one.
 qint16 GetCommPort();
+// The window's start and end: from HoldCommPort on, only this window's SaveCommPort changes
+// the port its unit commands use. The device a port number stands for is still read every time.
+void HoldCommPort();
+void ReleaseCommPort();
 void SaveWindowPos(qint32 first, qint32 second);
 void GetWindowPos(qint32& first, qint32& second);
 void SaveStartedFrom();

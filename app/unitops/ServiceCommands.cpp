@@ -192,9 +192,9 @@ void CmdOptions(MainState& state)
     CommandSlot slot;
     if (!slot)
         return;
+    // The frame takes a mode the user chose into ExpertMode.
     if (state.frame)
         state.frame->ShowOptions();
-    state.ExpertMode = modRegistry::GetMode() != 0;
     extra::ShowStatusMessage(0);
 }
 

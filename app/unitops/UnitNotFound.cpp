@@ -9,19 +9,48 @@
 
 namespace unitops {
 
+namespace {
+
+// The port and device tried, and the system's reason when the port could not be opened.
+struct PortTried {
+    int port = 0;
+    QString device;
+    QString refused;
+};
+
+PortTried Tried()
+{
+    PortTried tried;
+    tried.port = modRegistry::GetCommPort();
+    const platform::PortOpenFailure failure = platform::SerialPort::LastOpenFailure();
+    tried.device = platform::PortList::Instance().DevicePath(tried.port);
+    if (failure.portNumber == tried.port && !failure.device.isEmpty())
+        tried.device = failure.device;
+    if (failure.portNumber == tried.port)
+        tried.refused = failure.reason;
+    if (tried.device.isEmpty())
+        tried.device = QStringLiteral("no device");
+    return tried;
+}
+
+} // namespace
+
+QString PortRefusal()
+{
+    const PortTried tried = Tried();
+    if (tried.port <= 0 || tried.refused.isEmpty())
+        return QString();
+    return QStringLiteral("COM%1 (%2) could not be opened: ").arg(tried.port).arg(tried.device) + tried.refused;
+}
+
 QString UnitNotFoundStatus()
 {
-    const int port = modRegistry::GetCommPort();
-    if (port <= 0)
+    const PortTried tried = Tried();
+    if (tried.port <= 0)
         return QStringLiteral("No COM port is set for the Control Unit");
-    const platform::PortOpenFailure failure = platform::SerialPort::LastOpenFailure();
-    QString device = platform::PortList::Instance().DevicePath(port);
-    if (failure.portNumber == port && !failure.device.isEmpty())
-        device = failure.device;
-    const QString tried = QStringLiteral("COM%1 (%2)").arg(port).arg(device.isEmpty() ? QStringLiteral("no device") : device);
-    if (failure.portNumber == port && !failure.reason.isEmpty())
-        return tried + QStringLiteral(" could not be opened: ") + failure.reason;
-    return tried + QStringLiteral(" was opened, but no Control Unit answered");
+    if (!tried.refused.isEmpty())
+        return PortRefusal();
+    return QStringLiteral("COM%1 (%2) was opened, but no Control Unit answered").arg(tried.port).arg(tried.device);
 }
 
 void ShowUnitNotFound()
@@ -30,7 +59,13 @@ void ShowUnitNotFound()
     // The text stays while the message is read and after it.
     sink.StopRestoreTimer(5000);
     sink.SetStatusText(UnitNotFoundStatus());
-    extra::LangMsgBox(140, platform::MsgStyle::Critical);
+    // A port that would not open is no question of the cable: the message says why.
+    const PortTried tried = Tried();
+    if (tried.port > 0 && !tried.refused.isEmpty())
+        extra::LangMsgBox(148, platform::MsgStyle::Critical,
+                          {QStringLiteral("COM%1").arg(tried.port), tried.device, tried.refused});
+    else
+        extra::LangMsgBox(140, platform::MsgStyle::Critical);
 }
 
 } // namespace unitops

@@ -8,7 +8,12 @@ namespace unitops {
 // failed (the system's reason when the port could not be opened, else that nothing answered).
 QString UnitNotFoundStatus();
 
-// Message 140, with that status text in the status bar.
+// "COM2 (/dev/ttyUSB0) could not be opened: " and the reason, when the latest open of the
+// window's port was refused (in use elsewhere, not permitted, no such device); else "".
+QString PortRefusal();
+
+// Message 140 when nothing answered, message 148 with the system's reason when the port could
+// not be opened (in use, not permitted, no such device); that status text in the status bar.
 void ShowUnitNotFound();
 
 } // namespace unitops

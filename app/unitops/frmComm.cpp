@@ -8,6 +8,7 @@
 #include "app/services/modDiv.h"
 #include "app/unitops/SetupLog.h"
 #include "app/unitops/UnitCommandStop.h"
+#include "app/unitops/UnitNotFound.h"
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/UnitRegisters.h"
 #include "controls/Container.h"
@@ -373,6 +374,8 @@ QString frmComm::FailureReason() const
     for (int step = OpenLink; step <= CloseLink && reason.isEmpty(); ++step)
         if (StepState(step) == Failed)
             reason = QStringLiteral("the transfer stopped at \"%1\"").arg(lblAction[step]->text());
+    if (const QString refused = unitops::PortRefusal(); !refused.isEmpty())
+        reason += (reason.isEmpty() ? QString() : QStringLiteral(": ")) + refused;
     if (m_lockInDoubt)
         reason += (reason.isEmpty() ? QString() : QStringLiteral("; ")) + unitops::UnconfirmedRelock();
     return reason;
@@ -442,6 +445,9 @@ void frmComm::AppendOutcome()
 
 void frmComm::Finish()
 {
+    // A port another window or program holds is no silent unit.
+    if (const QString refused = unitops::PortRefusal(); !m_success && !refused.isEmpty())
+        AppendSummary(refused + QLatin1Char('.'));
     // A relock the unit did not confirm is the result's last line.
     if (m_lockInDoubt)
         AppendSummary(unitops::UnconfirmedRelock(true));

@@ -70,7 +70,8 @@ frmRetrieveLog::frmRetrieveLog(QWidget* parent, FrameApi* frame) : QDialog(paren
         "Click Download Log to receive all log information from the Control Unit.",
         "Retrieving Log. Please wait...",
         "This Control Unit does not support this functionality.",
-        "The log download is incomplete: the connection to the Control Unit was lost.",
+        "The log download is incomplete: the connection to the Control Unit was lost. The download has stopped; "
+        "check the connection, then close this window and retrieve the log again.",
     };
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < kLabels; ++i) {
@@ -128,6 +129,21 @@ void frmRetrieveLog::SetMessage(bool noUnit, bool ready, bool retrieving)
     m_lblLog[1]->setVisible(noUnit);
     m_lblLog[2]->setVisible(ready);
     m_lblLog[3]->setVisible(retrieving);
+    FitToText();
+}
+
+void frmRetrieveLog::FitToText()
+{
+    // Wrapped texts need a height for the window's width, which the layout does not make the
+    // window grow to by itself: it would lay a longer text over the next one. Before the window
+    // is shown, showing it sizes it.
+    QLayout* box = layout();
+    if (!isVisible() || !box)
+        return;
+    box->activate();
+    const int height = box->hasHeightForWidth() ? box->totalHeightForWidth(width()) : box->totalSizeHint().height();
+    setMinimumHeight(height);
+    resize(width(), height);
 }
 
 void frmRetrieveLog::StartPolling(int firstIntervalMs)
@@ -300,11 +316,12 @@ void frmRetrieveLog::EndIncomplete()
     m_timTimer->stop();
     StopPort();
     ShowText();
-    // The window stays and says so; a unit found again can be read anew.
+    // The window stays and says so. It does not try the line that went away again: a command
+    // started anew reads the port and its device afresh.
+    m_state = State::Stopped;
     m_picLog->hide();
-    SetMessage(true, false, false);
     m_lblLog[kIncomplete]->show();
-    StartPolling(kPollMs);
+    SetMessage(false, false, false);
 }
 
 void frmRetrieveLog::Finish()

@@ -30,7 +30,8 @@ public:
     static constexpr int kMaxSectionBytes = 512 * 1024;
     static constexpr int kMaxSectionMs = 15 * 60 * 1000;
 
-    enum class State { Unsupported, Polling, Downloading, Done };
+    // Stopped: a download cut off by a lost connection, told in the window until it is closed.
+    enum class State { Unsupported, Polling, Downloading, Done, Stopped };
 
     // Reads the unit's version and starts polling for a unit (unless the unit is too old).
     explicit frmRetrieveLog(QWidget* parent = nullptr, FrameApi* frame = nullptr);
@@ -69,6 +70,8 @@ private:
     void StopPort();
     void ShowText();
     void SetMessage(bool noUnit, bool ready, bool retrieving);
+    // The window as high as its shown texts need at its width.
+    void FitToText();
     void StartPolling(int firstIntervalMs);
     QString DateText() const;
 

@@ -9,6 +9,7 @@
 #include "platform/ProgramLocation.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <cstring>
 #include <QDir>
 #include <QMenu>
@@ -92,6 +93,18 @@ TEST_F(FrameStartup, ModeFromTheSettingsOrMinusQ)
     CloseWindow();
     ASSERT_TRUE(Start({"-q"}));
     EXPECT_TRUE(window->State().ExpertMode);
+    // Options > OK (the port tab visited) keeps the mode of the run; one chosen there is taken.
+    for (const int chosen : {-1, 0}) {
+        DialogAnswer ok("frmOptions", "cmdOK", [&](QDialog* d) {
+            d->findChild<QTabWidget*>("tabOptions")->setCurrentIndex(2);
+            if (chosen >= 0)
+                d->findChild<QComboBox*>("cmbQRNMode")->setCurrentIndex(chosen);
+        });
+        window->ShowOptions();
+        window->BandOpen("PopupSettings");
+        EXPECT_EQ(window->Tool("service")->isEnabled(), chosen < 0);
+        EXPECT_EQ(window->State().ExpertMode, chosen < 0);
+    }
 }
 
 TEST_F(FrameStartup, MissingLanguageLibraryEndsWithoutTouchingTheStoredSettings)

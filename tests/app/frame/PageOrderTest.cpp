@@ -2,6 +2,7 @@
 // a shown setup and a page refresh.
 #include "tests/app/frame/FrameTestSupport.h"
 
+#include "app/services/modRegistry.h"
 #include "datamodel/XelMain.h"
 #include "datamodel/cDigitalIn.h"
 
@@ -251,7 +252,7 @@ TEST_F(PageOrder, NewAndReceiveAndOpenDriveThePages)
     expected << kDefaults << "SelectDefaultLCDLightScale" << kShowMainTab << "DisableRemoveButtons";
     EXPECT_EQ(g_log, expected);
 
-    doubles.settings->SetValue("CommPort", "1");
+    modRegistry::SaveCommPort(1);
     g_log.clear();
     window->ToolClick("load");
     expected = kDefaults;

@@ -488,6 +488,7 @@ TEST_F(StatusBar, PortDialogStoresThePickedPort)
     const Row rows[] = {{"", -1, 11}, {"0", -1, 11}, {"3", 3, 11}, {"14", 14, 11}, {"29", 29, 12}, {"abc", -1, 11}};
     for (const Row& row : rows) {
         doubles.settings->SetValue("CommPort", row.stored);
+        modRegistry::HoldCommPort(); // read as a window reads it at its start
         frmCommSetup dialog;
         auto* combo = dialog.findChild<QComboBox*>("cmbCommPort");
         auto* ok = dialog.findChild<QPushButton*>("cmdOK");
@@ -539,6 +540,7 @@ TEST_F(StatusBar, OptionsDialogRoundTripsItsSettings)
     doubles.settings->SetValue("FileOpenLocationAlways", "1");
     doubles.settings->SetValue("FileOpenLocation", open);
     doubles.settings->SetValue("CommPort", "7");
+    modRegistry::HoldCommPort();
     {
         frmOptions dialog;
         EXPECT_EQ(dialog.findChild<QComboBox*>("cmbQRNMode")->currentIndex(), 1);
@@ -561,6 +563,7 @@ TEST_F(StatusBar, OptionsDialogRoundTripsItsSettings)
         // The port tab: a stored port the system does not list is offered and selected.
         ports.present = {};
         doubles.settings->SetValue("CommPort", "27");
+        modRegistry::HoldCommPort();
         frmOptions dialog;
         dialog.findChild<QTabWidget*>("tabOptions")->setCurrentIndex(2);
         auto* combo = dialog.findChild<QComboBox*>("cmbCommPort");

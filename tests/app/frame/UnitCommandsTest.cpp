@@ -11,6 +11,7 @@
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
 #include "app/frame/frmAbout.h"
+#include "app/services/modRegistry.h"
 #include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/frmComm.h"
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -125,7 +127,7 @@ TEST_F(UnitCommands, AFailedOrCancelledReceiveLeavesTheOpenSetupUntouched)
         XelObject* before = window->XelObject();
         unit.detect = row.detect;
         unit.transferOk = row.transferOk;
-        doubles.settings->SetValue("CommPort", QString::number(row.port));
+        modRegistry::SaveCommPort(qint16(row.port)); // the window's own choice
         // The receive writes into its own document whatever happens to it.
         unit.receive = [](XelObject& doc) { doc.Main()->SetIDNumber(5); };
         doubles.presenter.shown.clear();
@@ -668,7 +670,7 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     };
     const Row rows[] = {
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "COM1 (" + noDevice + ") could not be opened: ",
-         ": " + quoted(140)},
+         ": " + quoted(148, {"COM1", noDevice, QString::fromLocal8Bit(std::strerror(ENOENT))})},
         {{"-q", "-t", file}, Running, frmMain::ExitTransmitFailed, notSent + quoted(114), quoted(114)},
         {{"-q", "-t", file}, Propulsion, frmMain::ExitTransmitFailed, notSent + quoted(124), quoted(124)},
         {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, notSent + mismatch, mismatch},

@@ -1,3 +1,4 @@
+#include "app/services/modDiv.h"
 #include "app/services/modRegistry.h"
 #include "tests/app/services/RecentFileTools.h"
 #include "tests/common/Doubles.h"
@@ -168,6 +169,7 @@ TEST_F(RegistryTest, FileListIsRewrittenWhole)
     Put("FileList/1", "old1");
     Put("FileList/3", "old3");
     Put("FileList/4", "old4");
+    GetFileList(); // the window's start: old1, the list up to the missing "2"
     tools.Show({"C:\\a.qrn", "C:\\b.qrn", "C:\\c.qrn"});
     tools.tools[3].visible = false; // hidden but still carrying its path
     SaveFileList();
@@ -180,6 +182,62 @@ TEST_F(RegistryTest, FileListIsRewrittenWhole)
     tools.tools[2].visible = true;
     SaveFileList();
     EXPECT_EQ(Store().ChildKeys("FileList"), QStringList({"1"}));
+}
+
+// Another window (another store on the same file) changed the list since this one read it:
+// this window's change is made to the list as it is now.
+TEST_F(RegistryTest, FileListKeepsWhatAnotherWindowWrote)
+{
+    struct Row {
+        const char* what;
+        QStringList start, other; // read at this window's start; written by the other since
+        std::function<void(testing_doubles::RecentFileTools&)> change;
+        QStringList kept;
+    };
+    const auto open = [](const QString& path) { return [path](auto&) { modDiv::AddRecentFile(path); }; };
+    const Row rows[] = {
+        {"a file opened here", {"A"}, {"B", "A"}, open("C"), {"C", "B", "A"}},
+        {"a file moved to the top", {"A", "B", "C"}, {"A", "B", "C", "D"}, open("C"), {"C", "A", "B", "D"}},
+        {"a file taken off here", {"A", "B"}, {"X", "A", "B"}, [](auto& t) { t.Show({"A"}); SaveFileList(); }, {"X", "A"}},
+        // The last one falls off this window's full list, not the one the other opened again.
+        {"a full list", {"1", "2", "3", "4"}, {"4", "1", "2", "3"}, open("5"), {"5", "4", "1", "2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testing_doubles::RecentFileTools tools;
+        Store().Remove("FileList");
+        for (int n = 1; n <= row.start.size(); ++n)
+            Put(QStringLiteral("FileList/%1").arg(n), row.start.at(n - 1));
+        GetFileList();
+        {
+            platform::QtSettingsStore other(platform.dir.filePath("settings.ini"));
+            other.Remove("FileList");
+            for (int n = 1; n <= row.other.size(); ++n)
+                ASSERT_TRUE(other.SetValue(QStringLiteral("FileList/%1").arg(n), row.other.at(n - 1)));
+        }
+        row.change(tools);
+        QStringList stored;
+        for (const QString& n : Store().ChildKeys("FileList"))
+            stored << Stored("FileList/" + n);
+        EXPECT_EQ(stored, row.kept);
+        EXPECT_EQ(tools.VisiblePaths(), row.kept);
+    }
+}
+
+// The window's port is the one it read at its start or chose itself since; another window's
+// choice (another store on the same file) does not move it.
+TEST_F(RegistryTest, TheWindowKeepsItsOwnPort)
+{
+    Put("CommPort", "5");
+    HoldCommPort();
+    platform::QtSettingsStore other(platform.dir.filePath("settings.ini"));
+    ASSERT_TRUE(other.SetValue("CommPort", "6"));
+    EXPECT_EQ(GetCommPort(), 5);
+    SaveCommPort(7);
+    ASSERT_TRUE(other.SetValue("CommPort", "8"));
+    EXPECT_EQ(GetCommPort(), 7);
+    ReleaseCommPort();
+    EXPECT_EQ(GetCommPort(), 8);
 }
 
 TEST_F(RegistryTest, FileListReadStopsAtTheFirstBlankValue)

@@ -420,15 +420,17 @@ TEST_F(ClockCommandTest, TheClockIsWrittenInUtcAcrossTheYearBoundary)
     EXPECT_FALSE(unit.Unlocked()); // the clock needs no unlock
 }
 
-TEST_F(ServiceCommandsTest, OptionsTakeTheModeBackIntoExpertMode)
+// The mode the program runs in is the frame's: the stored one does not replace it.
+TEST_F(ServiceCommandsTest, OptionsLeaveTheModeOfTheRun)
 {
     modRegistry::SaveMode(1);
     unitops::CmdOptions(state);
     EXPECT_EQ(frame.optionsShown, 1);
-    EXPECT_TRUE(state.ExpertMode);
+    EXPECT_FALSE(state.ExpertMode);
+    state.ExpertMode = true; // a -q run
     modRegistry::SaveMode(0);
     unitops::CmdOptions(state);
-    EXPECT_FALSE(state.ExpertMode);
+    EXPECT_TRUE(state.ExpertMode);
 }
 
 TEST_F(ServiceCommandsTest, BackupSystemSettingsOpenWithoutAUnitButNotForAQ1Unit)

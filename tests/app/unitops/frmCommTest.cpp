@@ -323,7 +323,8 @@ TEST_F(TransferTest, ReceiveThroughThePseudoTerminal)
 // The unit goes away at varied moments of the writes, over a pseudo-terminal: it falls silent and
 // closes its end, at once or a moment after a late reply that carries the stamp the relock will
 // carry (and so lands in the relock's wait). Every run either locked the unit again or says that
-// it may still be unlocked. A port another program holds takes no unlock: nothing is said of a lock.
+// it may still be unlocked. A port another program or window holds takes no unlock: nothing is said of a lock, and the
+// refusal says the port is in use.
 TEST_F(TransferTest, EveryRunRelocksTheUnitOrSaysItMayStillBeUnlocked)
 {
     const QString doubt = "may still be unlocked";
@@ -365,7 +366,13 @@ TEST_F(TransferTest, EveryRunRelocksTheUnitOrSaysItMayStillBeUnlocked)
         if (row.packages < 0) {
             EXPECT_EQ(fresh.PackagesReceived(), 0);
             EXPECT_FALSE(Summary(*d).contains(doubt)) << Summary(*d).toStdString();
-            EXPECT_TRUE(Summary(*d).contains("\nThe setup was not transmitted: COM7 (")) << Summary(*d).toStdString();
+            // Another window's transfer holds the line: this one reaches nothing and says why.
+            const QString refused = "The setup was not transmitted: COM7 (" + server.SlavePath()
+                                  + ") could not be opened: the port is in use by another program or another "
+                                    "Quarno Q2 window";
+            EXPECT_TRUE(Summary(*d).contains("\n" + refused + ".")) << Summary(*d).toStdString();
+            EXPECT_TRUE(d->FailureReason().contains(refused.mid(refused.indexOf("COM7"))))
+                << d->FailureReason().toStdString();
         }
     }
 }

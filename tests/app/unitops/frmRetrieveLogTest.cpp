@@ -263,6 +263,7 @@ TEST_F(frmRetrieveLogTest, ADownloadCutOffIsToldAsIncomplete)
         if (row.pseudoTerminal && !testing_doubles::ServeOnPseudoTerminal(server, 7))
             GTEST_SKIP() << "no pseudo-terminal: " << server.ErrorString().toStdString();
         auto w = OpenReady();
+        w->resize(w->minimumSize()); // as small as the user can make it
         const qint64 sent = unit.BytesOut();
         Click(w.get(), "cmdDownload");
         ASSERT_EQ(w->CurrentState(), State::Downloading);
@@ -285,11 +286,26 @@ TEST_F(frmRetrieveLogTest, ADownloadCutOffIsToldAsIncomplete)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), w->RetrievedLogBytes());
         EXPECT_EQ(shell.opened, QStringList{w->LogFile()});
-        // The window stays, says so and looks for a unit again.
+        // The window stays and says so; it no longer tries the port that went away.
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(Visible(*w, 5));
         EXPECT_FALSE(Visible(*w, 3));
-        EXPECT_TRUE(w->findChild<QTimer*>("timTimer")->isActive());
+        EXPECT_FALSE(w->findChild<QTimer*>("timTimer")->isActive());
+        EXPECT_FALSE(w->findChild<QPushButton*>("cmdDownload")->isEnabled());
+        // Laid out as shown: every text whole, none over another, all inside the window.
+        QApplication::processEvents();
+        QList<QWidget*> shown;
+        for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(w.get()))
+                shown << child;
+        for (QWidget* child : shown) {
+            EXPECT_TRUE(w->rect().contains(child->geometry())) << child->objectName().toStdString();
+            if (auto* label = qobject_cast<QLabel*>(child))
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            for (QWidget* other : shown)
+                EXPECT_TRUE(other == child || !other->geometry().intersects(child->geometry()))
+                    << child->objectName().toStdString() << " over " << other->objectName().toStdString();
+        }
         w.reset();
         XelCommTesting::SetMillisecondsPerSecond(25);
         modRegistry::SaveCommPort(1);
