@@ -445,9 +445,6 @@ void frmComm::AppendOutcome()
 
 void frmComm::Finish()
 {
-    // A port another window or program holds is no silent unit.
-    if (const QString refused = unitops::PortRefusal(); !m_success && !refused.isEmpty())
-        AppendSummary(refused + QLatin1Char('.'));
     // A relock the unit did not confirm is the result's last line.
     if (m_lockInDoubt)
         AppendSummary(unitops::UnconfirmedRelock(true));

@@ -371,6 +371,7 @@ TEST_F(TransferTest, EveryRunRelocksTheUnitOrSaysItMayStillBeUnlocked)
                                   + ") could not be opened: the port is in use by another program or another "
                                     "Quarno Q2 window";
             EXPECT_TRUE(Summary(*d).contains("\n" + refused + ".")) << Summary(*d).toStdString();
+            EXPECT_EQ(Summary(*d).count("could not be opened"), 1) << Summary(*d).toStdString();
             EXPECT_TRUE(d->FailureReason().contains(refused.mid(refused.indexOf("COM7"))))
                 << d->FailureReason().toStdString();
         }
