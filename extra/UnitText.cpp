@@ -1,5 +1,6 @@
 // Register words and image bytes, unit display text, and the data model's small system queries.
 #include "extra/extra.h"
+#include "extra/TextSet.h"
 
 #include "platform/AnsiCodePage.h"
 #include "platform/RegularFile.h"
@@ -154,6 +155,41 @@ bool UnitShows(QChar& ch)
 QString GetWindowsComputerName()
 {
     return StripNull(platform::SystemInfo::Instance().ComputerName().left(254) + QChar(0), true);
+}
+
+} // namespace extra
+
+namespace extra {
+
+bool TextSetTakes(TextSet set, QChar& ch)
+{
+    if (ch.category() == QChar::Other_Control || ch.isSurrogate())
+        return false;
+    return set == TextSet::Unit ? UnitShows(ch) : platform::AnsiCodePage::CanEncode(ch);
+}
+
+bool TextSetTakes(TextSet set, QString& text, char32_t* refused, TextLines lines)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar& ch = text[i];
+        if (lines == TextLines::Many && (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')))
+            continue;
+        if (TextSetTakes(set, ch))
+            continue;
+        if (refused) {
+            const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            *refused = pair ? QChar::surrogateToUcs4(ch, text[i + 1]) : char32_t(ch.unicode());
+        }
+        return false;
+    }
+    return true;
+}
+
+QString NameCharacter(char32_t ch)
+{
+    const QString code = QStringLiteral("U+%1").arg(quint32(ch), 4, 16, QLatin1Char('0')).toUpper();
+    const bool seen = QChar::isPrint(ch) && !QChar::isSpace(ch) && !(ch >= 0xD800 && ch <= 0xDFFF);
+    return seen ? QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&ch, 1), code) : code;
 }
 
 } // namespace extra

@@ -2,6 +2,8 @@
 // Small services the program's windows share: keys, text-entry filter, locale separators,
 // recent files, help and web page, list and combo helpers, serial ports, files and folders,
 // and byte and hexadecimal formatting.
+#include "extra/TextSet.h"
+
 #include <QChar>
 #include <QModelIndex>
 #include <QString>
@@ -31,15 +33,10 @@ QString GetDateSeparator();
 QString GetTimeSeparator();
 // The locale's long time without a time zone ("14:07:09"), as the system's long time reads.
 QString LongTimeText(const QTime& time);
-// The characters a text takes: those a setup file holds (Setup), or those the unit shows.
-enum class TextSet { Setup, Unit };
-// The one check of each set; a unit text takes ø and Ø as ö and Ö, so ch may change.
-bool TextSetTakes(TextSet set, QChar& ch);
-// Every character of text but its line breaks, mapped as above; false at the first character
-// the set refuses, which `refused` then holds.
-bool TextSetTakes(TextSet set, QString& text, QChar* refused = nullptr);
-// A beep, and on the status bar the refused character and why.
-void SayTextRefused(TextSet set, QChar ch);
+// The characters a text takes; the one check is extra::TextSetTakes.
+using TextSet = extra::TextSet;
+// A beep, and on the status bar the refused character (by its code point) and why.
+void SayTextRefused(TextSet set, char32_t ch);
 // Key-press filter for texts that go into the unit: a key the unit cannot show beeps, is told
 // on the status bar (a control key only beeps) and becomes 0. The first form takes the
 // character, the second its ANSI code.

@@ -68,43 +68,21 @@ QString GetTimeSeparator()
     return CleanSeparator(platform::Locale::Instance().TimeSeparator());
 }
 
-bool TextSetTakes(TextSet set, QChar& ch)
-{
-    return set == TextSet::Unit ? extra::UnitShows(ch) : platform::AnsiCodePage::CanEncode(ch);
-}
-
-bool TextSetTakes(TextSet set, QString& text, QChar* refused)
-{
-    for (QChar& ch : text) {
-        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-            continue;
-        if (!TextSetTakes(set, ch)) {
-            if (refused)
-                *refused = ch;
-            return false;
-        }
-    }
-    return true;
-}
-
-void SayTextRefused(TextSet set, QChar ch)
+void SayTextRefused(TextSet set, char32_t ch)
 {
     platform::MessagePresenter::Instance().Beep();
-    // The character itself where it can be seen, and its number, which names it either way.
-    const QString code = QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    const QString named = ch.isPrint() && !ch.isSpace() ? QStringLiteral("\"%1\" (%2)").arg(ch).arg(code) : code;
-    extra::ShowStatusMessage(set == TextSet::Unit ? kUnitRefusedChar : kSetupRefusedChar, {named});
+    extra::ShowStatusMessage(set == TextSet::Unit ? kUnitRefusedChar : kSetupRefusedChar, {extra::NameCharacter(ch)});
 }
 
 void FilterTextKey(QChar& key)
 {
     const ushort code = key.unicode();
-    if (code == 8 || code == 13 || TextSetTakes(TextSet::Unit, key))
+    if (code == 8 || code == 13 || extra::TextSetTakes(TextSet::Unit, key))
         return;
     if (key.category() == QChar::Other_Control)
         platform::MessagePresenter::Instance().Beep();
     else
-        SayTextRefused(TextSet::Unit, key);
+        SayTextRefused(TextSet::Unit, key.unicode());
     key = QChar(0);
 }
 

@@ -155,7 +155,7 @@ void AnalogInPage::txtAnalogDescription_Change()
     if (!input)
         return;
     const QString text = txtAnalogDescription->text();
-    if (QString probe = text; !modDiv::TextSetTakes(modDiv::TextSet::Unit, probe)) {
+    if (QString probe = text; !extra::TextSetTakes(extra::TextSet::Unit, probe)) {
         // The whole entry is refused: the stored description comes back.
         const QSignalBlocker blocker(txtAnalogDescription);
         txtAnalogDescription->setText(input->Text());

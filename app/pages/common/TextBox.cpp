@@ -1,6 +1,7 @@
 #include "app/pages/common/TextBox.h"
 
 #include "app/pages/common/PageCommon.h"
+#include "extra/TextSet.h"
 
 #include <QValidator>
 
@@ -27,8 +28,8 @@ public:
                && input[input.size() - 1 - tail] == before[before.size() - 1 - tail])
             ++tail;
         QString added = input.mid(head, input.size() - head - tail);
-        QChar refused;
-        if (!modDiv::TextSetTakes(m_box->m_set, added, &refused)) {
+        char32_t refused = 0;
+        if (!extra::TextSetTakes(m_box->m_set, added, &refused)) {
             modDiv::SayTextRefused(m_box->m_set, refused);
             return Invalid; // the box undoes the edit
         }

@@ -53,8 +53,8 @@ ReadResult Read(const QString& path, Content& content, QString* reason)
         if (line.size() > kLineLength)
             return ReadResult::Invalid;
     QString window = lines.join(kCRLF);
-    if (!modDiv::TextSetTakes(modDiv::TextSet::Unit, name, &content.refused)
-        || !modDiv::TextSetTakes(modDiv::TextSet::Unit, window, &content.refused))
+    if (!extra::TextSetTakes(extra::TextSet::Unit, name, &content.refused)
+        || !extra::TextSetTakes(extra::TextSet::Unit, window, &content.refused, extra::TextLines::Many))
         return ReadResult::Refused;
     content.name = name;
     content.window = window;

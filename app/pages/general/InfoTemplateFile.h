@@ -15,7 +15,7 @@ enum class ReadResult { Ok, CannotRead, Invalid, Refused };
 struct Content {
     QString name;
     QString window; // lines joined with CR LF
-    QChar refused;  // the character of a refused template
+    char32_t refused = 0;  // the character of a refused template
 };
 
 // Reads and checks a template: at most kWindowLines window lines of at most kLineLength
