@@ -1,9 +1,11 @@
 // The serial port stand-in: QSerialPort behind the port interface.
 #include "platform/SerialPort.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include "platform/SettingsStore.h"
 
+#include <map>
 #include <optional>
 
 #include <QFile>
@@ -72,6 +74,51 @@ QString SerialDevicePath(int portNumber)
 #endif
 }
 
+namespace {
+
+PortOpenFailure g_lastFailure;
+
+// The numbers the user chose since the settings lost their devices, with the device each
+// stood for then; they belong to the store they were chosen with.
+std::map<int, QString>& ConfirmedDevices()
+{
+    static std::map<int, QString> devices;
+    static const SettingsStore* owner = nullptr;
+    if (&SettingsStore::Instance() != owner) {
+        devices.clear();
+        owner = &SettingsStore::Instance();
+    }
+    return devices;
+}
+
+QString MappingKey(int portNumber) { return QString("Ports/COM%1").arg(portNumber); }
+
+} // namespace
+
+SerialDevice DeviceToOpen(int portNumber)
+{
+    SettingsStore& store = SettingsStore::Instance();
+    if (portNumber < 1 || !store.Lost(MappingKey(portNumber)))
+        return SerialDevice{SerialDevicePath(portNumber), QString()};
+    const auto confirmed = ConfirmedDevices().find(portNumber);
+    if (confirmed != ConfirmedDevices().end())
+        return SerialDevice{confirmed->second, QString()};
+    // The default device would be a guess: it may be another line than the one the file named.
+    const QString file = QDir::toNativeSeparators(store.FileName());
+    g_lastFailure = PortOpenFailure{portNumber, QString(),
+                                    QString("the settings file \"%1\" is damaged and does not hold the device of COM%2")
+                                        .arg(file)
+                                        .arg(portNumber),
+                                    file};
+    return SerialDevice{QString(), file};
+}
+
+void ConfirmSerialDevice(int portNumber)
+{
+    if (portNumber >= 1 && SettingsStore::Instance().Lost(MappingKey(portNumber)))
+        ConfirmedDevices()[portNumber] = SerialDevicePath(portNumber);
+}
+
 bool IsPseudoTerminal(const QString& devicePath)
 {
     const QString real = QFileInfo(devicePath).canonicalFilePath();
@@ -81,8 +128,6 @@ bool IsPseudoTerminal(const QString& devicePath)
 SerialPort::~SerialPort() = default;
 
 namespace {
-
-PortOpenFailure g_lastFailure;
 
 const QString kInUse = QStringLiteral("the port is in use by another program or another Quarno Q2 window");
 
@@ -167,7 +212,12 @@ public:
         Close();
         m_openError.clear();
         SerialSettings s;
-        const QString device = DeviceFor(portNumber);
+        const SerialDevice resolved = DeviceFor(portNumber);
+        const QString device = resolved.path;
+        if (!resolved.settingsFile.isEmpty()) {
+            m_openError = QStringLiteral("Port %1 was not opened: %2").arg(portNumber).arg(g_lastFailure.reason);
+            return false;
+        }
         if (!ParseSerialSettings(settings, s)) {
             m_openError = QStringLiteral("Invalid port settings '%1'").arg(settings);
             Record(portNumber, device, m_openError);
@@ -252,10 +302,10 @@ public:
 private:
     // A link opens its port for every package: it looks the mapping up once, at its first open,
     // and the next link sees an edited mapping.
-    QString DeviceFor(int portNumber)
+    SerialDevice DeviceFor(int portNumber)
     {
-        if (!m_deviceOf || *m_deviceOf != portNumber) {
-            m_device = SerialDevicePath(portNumber);
+        if (!m_deviceOf || *m_deviceOf != portNumber || !m_device.settingsFile.isEmpty()) {
+            m_device = DeviceToOpen(portNumber);
             m_deviceOf = portNumber;
         }
         return m_device;
@@ -265,7 +315,7 @@ private:
     DeviceClaim m_claim; // outlives every package's open and close of m_port
     QSerialPort m_port;
     std::optional<int> m_deviceOf;
-    QString m_device;
+    SerialDevice m_device;
 };
 
 SerialPort::Factory& CurrentFactory()

@@ -29,12 +29,28 @@ PLATFORM_EXPORT bool ParseSerialSettings(const QString& text, SerialSettings& se
 PLATFORM_EXPORT QString SerialDevicePath(int portNumber);
 
 // Why the latest attempt to open a port failed: the number, the device it stands for and
-// the system's reason. An empty reason when the latest open succeeded.
+// the system's reason. An empty reason when the latest open succeeded. settingsFile: the
+// settings file that lost the number's device, so that no device was opened.
 struct PortOpenFailure {
     int portNumber = 0;
     QString device;
     QString reason;
+    QString settingsFile;
 };
+
+// The device a unit command opens for a port number: the one SerialDevicePath names, unless
+// the settings file could not be read whole and the number's device is not among what was read
+// of it. Then the device is not known and none may be opened (path empty, settingsFile names the
+// file, and the refusal is the latest open's failure), until the user chooses the number again.
+// Every open of a port, real or simulated, goes through it.
+struct SerialDevice {
+    QString path;
+    QString settingsFile;
+};
+PLATFORM_EXPORT SerialDevice DeviceToOpen(int portNumber);
+// The user chose the number, seeing the device SerialDevicePath names for it now: that is its
+// device for the rest of the run, whatever the settings lost.
+PLATFORM_EXPORT void ConfirmSerialDevice(int portNumber);
 
 // True for a pseudo-terminal: it passes bytes but has no line, so it keeps no parity.
 PLATFORM_EXPORT bool IsPseudoTerminal(const QString& devicePath);

@@ -140,7 +140,7 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
     if (!m_ops.DetectUnit || !m_ops.DetectUnit()) {
         // The port and device tried go with message 140.
         NoteRunEnd(unitops::UnitNotFoundStatus());
-        unitops::ShowUnitNotFound();
+        unitops::ShowUnitNotFound(m_runReason != nullptr);
         return false;
     }
     if (!modDiv::KeysDown(modDiv::VkShift, int('B'), int('N'))) {

@@ -6,6 +6,7 @@
 #include "app/services/modDiv.h"
 #include "app/services/modRegistry.h"
 #include "app/unitops/ServiceCommands.h"
+#include "app/unitops/UnitNotFound.h"
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/UnitRegisters.h"
 #include "platform/AnsiCodePage.h"
@@ -184,9 +185,14 @@ void frmRetrieveLog::Poll()
         return;
     SetMessage(!detected, detected, false);
     m_cmdDownload->setEnabled(detected);
-    // The port choice was cancelled: the window stops asking for one every 5 s.
+    // The port choice was cancelled: the window stops asking for one every 5 s. A port whose
+    // device the settings lost is said once; the user chooses it in Options and comes back.
     if (!portChosen && modRegistry::GetCommPort() == 0)
         return;
+    if (!detected && unitops::PortDeviceUnknown()) {
+        unitops::ShowUnitNotFound();
+        return;
+    }
     m_timTimer->setInterval(platform::TimeSource::Instance().TimerInterval(kPollMs));
     m_timTimer->start();
 }
@@ -218,7 +224,10 @@ void frmRetrieveLog::OnDownload()
         m_port.reset();
         SetMessage(true, false, false);
         m_cmdDownload->setEnabled(false);
-        StartPolling(kPollMs);
+        if (unitops::PortDeviceUnknown())
+            unitops::ShowUnitNotFound();
+        else
+            StartPolling(kPollMs);
         return;
     }
     connect(m_port.get(), &platform::SerialPort::BytesArrived, this, &frmRetrieveLog::OnBytesArrived);

@@ -24,6 +24,10 @@ bool SimulatedPort::Open(int portNumber, const QString& settings)
     platform::SerialSettings s;
     if (!m_unit || !platform::ParseSerialSettings(settings, s))
         return false;
+    // The unit stands for the number's device, but a number whose device the settings lost is
+    // not opened, as on a real port.
+    if (!platform::DeviceToOpen(portNumber).settingsFile.isEmpty())
+        return false;
     const int bitsPerChar = 1 + s.dataBits + (s.parity == 'n' ? 0 : 1) + (s.stopBitsTimesTwo + 1) / 2;
     m_charNs = qint64(bitsPerChar) * 1000000000LL / s.baud;
     m_open = true;
