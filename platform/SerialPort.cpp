@@ -143,6 +143,18 @@ QString ReasonText(QSerialPort::SerialPortError error, const QString& qtText)
 // The device held for one port object alone, from its first open to its end. A link opens its
 // port for every package; between two of them neither another window of the program nor another
 // program that keeps to the lock (flock on the device) may get in and talk to the unit.
+// While a unit command runs, the devices its ports claimed stay claimed past each port's end,
+// until the command ends: between two of its links no other run gets the line.
+struct CommandClaims {
+    int holds = 0;
+    std::map<QString, int> devices; // device -> the claiming descriptor
+};
+CommandClaims& Held()
+{
+    static CommandClaims held;
+    return held;
+}
+
 class DeviceClaim {
 public:
     ~DeviceClaim() { Release(); }
@@ -150,9 +162,14 @@ public:
     QString Take(const QString& device)
     {
 #if defined(Q_OS_UNIX)
-        if (m_fd >= 0 && m_device == device)
+        if ((m_fd >= 0 || m_shared) && m_device == device)
             return QString();
         Release();
+        if (Held().devices.count(device)) {
+            m_shared = true; // the running command's own claim
+            m_device = device;
+            return QString();
+        }
         const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
@@ -165,8 +182,13 @@ public:
             ::close(fd);
             return error == EWOULDBLOCK ? kInUse : SystemReason(error);
         }
-        m_fd = fd;
         m_device = device;
+        if (Held().holds > 0) {
+            Held().devices[device] = fd;
+            m_shared = true;
+        } else {
+            m_fd = fd;
+        }
 #else
         Q_UNUSED(device); // a Windows port opens for one program alone by itself
 #endif
@@ -179,11 +201,13 @@ public:
             ::close(m_fd);
 #endif
         m_fd = -1;
+        m_shared = false;
         m_device.clear();
     }
 
 private:
     int m_fd = -1;
+    bool m_shared = false; // the command's claim, kept past this port
     QString m_device;
 };
 
@@ -327,6 +351,19 @@ SerialPort::Factory& CurrentFactory()
 } // namespace
 
 PortOpenFailure SerialPort::LastOpenFailure() { return g_lastFailure; }
+
+SerialPort::CommandHold::CommandHold() { ++Held().holds; }
+
+SerialPort::CommandHold::~CommandHold()
+{
+    if (--Held().holds > 0)
+        return;
+#if defined(Q_OS_UNIX)
+    for (const auto& [device, fd] : Held().devices)
+        ::close(fd);
+#endif
+    Held().devices.clear();
+}
 
 std::unique_ptr<SerialPort> SerialPort::Create()
 {

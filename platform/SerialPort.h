@@ -79,6 +79,17 @@ public:
     // kept after that port is gone so that the user can be told what to fix.
     static PortOpenFailure LastOpenFailure();
 
+    // While one lives (a unit command), a device claimed by a port stays claimed past that
+    // port's end, for the ports that follow, until the last hold ends: the command holds its line
+    // from its first request to its end, so no other run's request comes between two of its links.
+    class PLATFORM_EXPORT CommandHold {
+    public:
+        CommandHold();
+        ~CommandHold();
+        CommandHold(const CommandHold&) = delete;
+        CommandHold& operator=(const CommandHold&) = delete;
+    };
+
     // A new port from the current factory (the real one unless a test replaced it).
     static std::unique_ptr<SerialPort> Create();
     // An empty factory restores the real port.
