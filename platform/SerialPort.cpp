@@ -140,9 +140,6 @@ QString ReasonText(QSerialPort::SerialPortError error, const QString& qtText)
     return error == QSerialPort::PermissionError ? kInUse : qtText;
 }
 
-// The device held for one port object alone, from its first open to its end. A link opens its
-// port for every package; between two of them neither another window of the program nor another
-// program that keeps to the lock (flock on the device) may get in and talk to the unit.
 // While a unit command runs, the devices its ports claimed stay claimed past each port's end,
 // until the command ends: between two of its links no other run gets the line.
 struct CommandClaims {
@@ -155,6 +152,10 @@ CommandClaims& Held()
     return held;
 }
 
+// The device held for one port object alone, from its first open to its end (or the end of the
+// command it opened in). A link opens its port for every package; between two of them neither
+// another window of the program nor another program that keeps to the lock (flock on the device)
+// may get in and talk to the unit.
 class DeviceClaim {
 public:
     ~DeviceClaim() { Release(); }
@@ -213,7 +214,7 @@ private:
 
 void Record(int portNumber, const QString& device, const QString& reason)
 {
-    g_lastFailure = PortOpenFailure{portNumber, device, reason};
+    g_lastFailure = PortOpenFailure{portNumber, device, reason, QString()};
 }
 
 class QtSerialPort : public SerialPort {
@@ -289,7 +290,7 @@ public:
             m_port.close();
             return false;
         }
-        g_lastFailure = PortOpenFailure{portNumber, device, QString()};
+        g_lastFailure = PortOpenFailure{portNumber, device, QString(), QString()};
         return true;
     }
 
