@@ -1,9 +1,11 @@
 // The serial port stand-in: QSerialPort behind the port interface.
 #include "platform/SerialPort.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include "platform/SettingsStore.h"
 
+#include <map>
 #include <optional>
 
 #include <QFile>
@@ -72,6 +74,51 @@ QString SerialDevicePath(int portNumber)
 #endif
 }
 
+namespace {
+
+PortOpenFailure g_lastFailure;
+
+// The numbers the user chose since the settings lost their devices, with the device each
+// stood for then; they belong to the store they were chosen with.
+std::map<int, QString>& ConfirmedDevices()
+{
+    static std::map<int, QString> devices;
+    static const SettingsStore* owner = nullptr;
+    if (&SettingsStore::Instance() != owner) {
+        devices.clear();
+        owner = &SettingsStore::Instance();
+    }
+    return devices;
+}
+
+QString MappingKey(int portNumber) { return QString("Ports/COM%1").arg(portNumber); }
+
+} // namespace
+
+SerialDevice DeviceToOpen(int portNumber)
+{
+    SettingsStore& store = SettingsStore::Instance();
+    if (portNumber < 1 || !store.Lost(MappingKey(portNumber)))
+        return SerialDevice{SerialDevicePath(portNumber), QString()};
+    const auto confirmed = ConfirmedDevices().find(portNumber);
+    if (confirmed != ConfirmedDevices().end())
+        return SerialDevice{confirmed->second, QString()};
+    // The default device would be a guess: it may be another line than the one the file named.
+    const QString file = QDir::toNativeSeparators(store.FileName());
+    g_lastFailure = PortOpenFailure{portNumber, QString(),
+                                    QString("the settings file \"%1\" is damaged and does not hold the device of COM%2")
+                                        .arg(file)
+                                        .arg(portNumber),
+                                    file};
+    return SerialDevice{QString(), file};
+}
+
+void ConfirmSerialDevice(int portNumber)
+{
+    if (portNumber >= 1 && SettingsStore::Instance().Lost(MappingKey(portNumber)))
+        ConfirmedDevices()[portNumber] = SerialDevicePath(portNumber);
+}
+
 bool IsPseudoTerminal(const QString& devicePath)
 {
     const QString real = QFileInfo(devicePath).canonicalFilePath();
@@ -81,8 +128,6 @@ bool IsPseudoTerminal(const QString& devicePath)
 SerialPort::~SerialPort() = default;
 
 namespace {
-
-PortOpenFailure g_lastFailure;
 
 const QString kInUse = QStringLiteral("the port is in use by another program or another Quarno Q2 window");
 
@@ -95,9 +140,22 @@ QString ReasonText(QSerialPort::SerialPortError error, const QString& qtText)
     return error == QSerialPort::PermissionError ? kInUse : qtText;
 }
 
-// The device held for one port object alone, from its first open to its end. A link opens its
-// port for every package; between two of them neither another window of the program nor another
-// program that keeps to the lock (flock on the device) may get in and talk to the unit.
+// While a unit command runs, the devices its ports claimed stay claimed past each port's end,
+// until the command ends: between two of its links no other run gets the line.
+struct CommandClaims {
+    int holds = 0;
+    std::map<QString, int> devices; // device -> the claiming descriptor
+};
+CommandClaims& Held()
+{
+    static CommandClaims held;
+    return held;
+}
+
+// The device held for one port object alone, from its first open to its end (or the end of the
+// command it opened in). A link opens its port for every package; between two of them neither
+// another window of the program nor another program that keeps to the lock (flock on the device)
+// may get in and talk to the unit.
 class DeviceClaim {
 public:
     ~DeviceClaim() { Release(); }
@@ -105,9 +163,14 @@ public:
     QString Take(const QString& device)
     {
 #if defined(Q_OS_UNIX)
-        if (m_fd >= 0 && m_device == device)
+        if ((m_fd >= 0 || m_shared) && m_device == device)
             return QString();
         Release();
+        if (Held().devices.count(device)) {
+            m_shared = true; // the running command's own claim
+            m_device = device;
+            return QString();
+        }
         const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
@@ -120,8 +183,13 @@ public:
             ::close(fd);
             return error == EWOULDBLOCK ? kInUse : SystemReason(error);
         }
-        m_fd = fd;
         m_device = device;
+        if (Held().holds > 0) {
+            Held().devices[device] = fd;
+            m_shared = true;
+        } else {
+            m_fd = fd;
+        }
 #else
         Q_UNUSED(device); // a Windows port opens for one program alone by itself
 #endif
@@ -134,17 +202,19 @@ public:
             ::close(m_fd);
 #endif
         m_fd = -1;
+        m_shared = false;
         m_device.clear();
     }
 
 private:
     int m_fd = -1;
+    bool m_shared = false; // the command's claim, kept past this port
     QString m_device;
 };
 
 void Record(int portNumber, const QString& device, const QString& reason)
 {
-    g_lastFailure = PortOpenFailure{portNumber, device, reason};
+    g_lastFailure = PortOpenFailure{portNumber, device, reason, QString()};
 }
 
 class QtSerialPort : public SerialPort {
@@ -167,7 +237,12 @@ public:
         Close();
         m_openError.clear();
         SerialSettings s;
-        const QString device = DeviceFor(portNumber);
+        const SerialDevice resolved = DeviceFor(portNumber);
+        const QString device = resolved.path;
+        if (!resolved.settingsFile.isEmpty()) {
+            m_openError = QStringLiteral("Port %1 was not opened: %2").arg(portNumber).arg(g_lastFailure.reason);
+            return false;
+        }
         if (!ParseSerialSettings(settings, s)) {
             m_openError = QStringLiteral("Invalid port settings '%1'").arg(settings);
             Record(portNumber, device, m_openError);
@@ -215,7 +290,7 @@ public:
             m_port.close();
             return false;
         }
-        g_lastFailure = PortOpenFailure{portNumber, device, QString()};
+        g_lastFailure = PortOpenFailure{portNumber, device, QString(), QString()};
         return true;
     }
 
@@ -252,10 +327,10 @@ public:
 private:
     // A link opens its port for every package: it looks the mapping up once, at its first open,
     // and the next link sees an edited mapping.
-    QString DeviceFor(int portNumber)
+    SerialDevice DeviceFor(int portNumber)
     {
-        if (!m_deviceOf || *m_deviceOf != portNumber) {
-            m_device = SerialDevicePath(portNumber);
+        if (!m_deviceOf || *m_deviceOf != portNumber || !m_device.settingsFile.isEmpty()) {
+            m_device = DeviceToOpen(portNumber);
             m_deviceOf = portNumber;
         }
         return m_device;
@@ -265,7 +340,7 @@ private:
     DeviceClaim m_claim; // outlives every package's open and close of m_port
     QSerialPort m_port;
     std::optional<int> m_deviceOf;
-    QString m_device;
+    SerialDevice m_device;
 };
 
 SerialPort::Factory& CurrentFactory()
@@ -277,6 +352,19 @@ SerialPort::Factory& CurrentFactory()
 } // namespace
 
 PortOpenFailure SerialPort::LastOpenFailure() { return g_lastFailure; }
+
+SerialPort::CommandHold::CommandHold() { ++Held().holds; }
+
+SerialPort::CommandHold::~CommandHold()
+{
+    if (--Held().holds > 0)
+        return;
+#if defined(Q_OS_UNIX)
+    for (const auto& [device, fd] : Held().devices)
+        ::close(fd);
+#endif
+    Held().devices.clear();
+}
 
 std::unique_ptr<SerialPort> SerialPort::Create()
 {

@@ -29,12 +29,28 @@ PLATFORM_EXPORT bool ParseSerialSettings(const QString& text, SerialSettings& se
 PLATFORM_EXPORT QString SerialDevicePath(int portNumber);
 
 // Why the latest attempt to open a port failed: the number, the device it stands for and
-// the system's reason. An empty reason when the latest open succeeded.
+// the system's reason. An empty reason when the latest open succeeded. settingsFile: the
+// settings file that lost the number's device, so that no device was opened.
 struct PortOpenFailure {
     int portNumber = 0;
     QString device;
     QString reason;
+    QString settingsFile;
 };
+
+// The device a unit command opens for a port number: the one SerialDevicePath names, unless
+// the settings file could not be read whole and the number's device is not among what was read
+// of it. Then the device is not known and none may be opened (path empty, settingsFile names the
+// file, and the refusal is the latest open's failure), until the user chooses the number again.
+// Every open of a port, real or simulated, goes through it.
+struct SerialDevice {
+    QString path;
+    QString settingsFile;
+};
+PLATFORM_EXPORT SerialDevice DeviceToOpen(int portNumber);
+// The user chose the number, seeing the device SerialDevicePath names for it now: that is its
+// device for the rest of the run, whatever the settings lost.
+PLATFORM_EXPORT void ConfirmSerialDevice(int portNumber);
 
 // True for a pseudo-terminal: it passes bytes but has no line, so it keeps no parity.
 PLATFORM_EXPORT bool IsPseudoTerminal(const QString& devicePath);
@@ -62,6 +78,17 @@ public:
     // The failure of the latest Open of a real port since the latest Create (one link),
     // kept after that port is gone so that the user can be told what to fix.
     static PortOpenFailure LastOpenFailure();
+
+    // While one lives (a unit command), a device claimed by a port stays claimed past that
+    // port's end, for the ports that follow, until the last hold ends: the command holds its line
+    // from its first request to its end, so no other run's request comes between two of its links.
+    class PLATFORM_EXPORT CommandHold {
+    public:
+        CommandHold();
+        ~CommandHold();
+        CommandHold(const CommandHold&) = delete;
+        CommandHold& operator=(const CommandHold&) = delete;
+    };
 
     // A new port from the current factory (the real one unless a test replaced it).
     static std::unique_ptr<SerialPort> Create();

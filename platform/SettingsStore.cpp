@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -299,6 +300,12 @@ SettingsStore::~SettingsStore() = default;
 SettingsStore& SettingsStore::Instance() { return g_settings.get(); }
 void SettingsStore::SetInstance(SettingsStore* store) { g_settings.current = store; }
 QString SettingsStore::Notice() { return QString(); }
+bool SettingsStore::Lost(const QString& key)
+{
+    Q_UNUSED(key);
+    return false;
+}
+QString SettingsStore::FileName() { return QString(); }
 
 struct QtSettingsStore::Impl {
     QString file;                        // checked before each look; empty for the registry
@@ -307,6 +314,8 @@ struct QtSettingsStore::Impl {
     QString notice;
     QString why;           // what failed where the file could not be checked
     QStringList lostPorts; // the file's port mappings that a damaged file's reading lost
+    bool partial = false;  // given up without its whole content: a missing key may be lost
+    QSet<QString> known;   // then the keys read as their lines stand, and those the run set
     FileStamp whole; // the file as last found whole, so an unchanged one is not read again
 
     // A pipe would block the read, and a device or folder must never be replaced: only a
@@ -422,6 +431,13 @@ struct QtSettingsStore::Impl {
         if (settings && keepValues)
             memory = ValuesOf(*settings);
         settings.reset();
+        if (trouble != SettingsTrouble::NotKept && !partial) {
+            partial = true;
+            for (const auto& [key, value] : memory)
+                known.insert(key);
+            for (const QString& port : lostPorts)
+                known.remove(QStringLiteral("Ports/") + port);
+        }
         if (!notice.isEmpty())
             return;
         notice = TroubleText(trouble, name, why, lostPorts);
@@ -469,6 +485,7 @@ bool QtSettingsStore::SetValue(const QString& key, const QString& value)
     // Reloaded first, so a file damaged since the last look is not written over.
     if (!d->Reload()) {
         d->memory[key] = value;
+        d->known.insert(key);
         return false;
     }
     d->settings->setValue(key, value);
@@ -506,5 +523,13 @@ QStringList QtSettingsStore::ChildKeys(const QString& group)
 }
 
 QString QtSettingsStore::Notice() { return d->notice; }
+
+bool QtSettingsStore::Lost(const QString& key)
+{
+    d->Reload(); // a file damaged since the last look counts
+    return d->partial && !d->known.contains(key);
+}
+
+QString QtSettingsStore::FileName() { return d->file.isEmpty() && d->settings ? d->settings->fileName() : d->file; }
 
 } // namespace platform

@@ -19,6 +19,11 @@ public:
     // once a run, and kept so that the window can show it again once it is up. Empty while
     // all is well.
     virtual QString Notice();
+    // True where the file could not be read whole and key is not among what was read of it as
+    // its line stands: the file may have held it otherwise. A key the run set itself is known.
+    virtual bool Lost(const QString& key);
+    // The settings file ("" where there is none, as for the registry).
+    virtual QString FileName();
 
     static SettingsStore& Instance();
     static void SetInstance(SettingsStore* store);
@@ -44,6 +49,8 @@ public:
     void Remove(const QString& key) override;
     QStringList ChildKeys(const QString& group) override;
     QString Notice() override;
+    bool Lost(const QString& key) override;
+    QString FileName() override;
 
 private:
     struct Impl;

@@ -20,6 +20,7 @@
 #include "datamodel/cDigitalIn.h"
 #include "platform/Display.h"
 #include "platform/Mailer.h"
+#include "platform/SerialPort.h"
 #include "platform/MessagePresenter.h"
 #include "platform/SystemInfo.h"
 
@@ -77,6 +78,8 @@ bool frmMain::ReceiveSetupFromUnit()
     ::XelObject* previous = m_state.XelObject();
     bool received = false;
     {
+        // The probe and the transfer hold the line as one command.
+        platform::SerialPort::CommandHold line;
         m_state.SetXelObject(doc.get());
         struct Restore {
             MainState& state;
@@ -140,7 +143,7 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
     if (!m_ops.DetectUnit || !m_ops.DetectUnit()) {
         // The port and device tried go with message 140.
         NoteRunEnd(unitops::UnitNotFoundStatus());
-        unitops::ShowUnitNotFound();
+        unitops::ShowUnitNotFound(m_runReason != nullptr);
         return false;
     }
     if (!modDiv::KeysDown(modDiv::VkShift, int('B'), int('N'))) {

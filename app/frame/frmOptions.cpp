@@ -258,8 +258,8 @@ void frmOptions::UpdateFolderWarnings()
 void frmOptions::SaveOptions()
 {
     // Only what the user changed here is written: the settings are shared with other windows.
-    if (m_portListFilled && m_port->currentIndex() >= 0 && m_port->currentData().toInt() != modRegistry::GetCommPort())
-        modRegistry::SaveCommPort(qint16(m_port->currentData().toInt()));
+    if (m_portListFilled && m_port->currentIndex() >= 0)
+        modRegistry::ChooseCommPort(qint16(m_port->currentData().toInt()));
     SaveFolderSettings();
     if (ModeChosen())
         modRegistry::SaveMode(m_mode->currentIndex());

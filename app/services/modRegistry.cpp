@@ -4,6 +4,7 @@
 #include "app/services/MainWindowServices.h"
 #include "extra/extra.h"
 #include "platform/ProgramLocation.h"
+#include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
@@ -266,6 +267,15 @@ void SaveCommPort(qint16 port)
     if (g_windowPort)
         g_windowPort = port;
     WriteProgramValue(QStringLiteral("CommPort"), QString::number(port));
+    platform::ConfirmSerialDevice(port);
+}
+
+void ChooseCommPort(qint16 port)
+{
+    if (port != GetCommPort())
+        SaveCommPort(port);
+    else
+        platform::ConfirmSerialDevice(port);
 }
 
 qint16 GetCommPort()

@@ -32,7 +32,11 @@ QString GetRegValue(RegKey key, const QString& name);
 
 // ---- named settings -------------------------------------------------------------------
 // Stores the port; once the window holds its port, it is also the window's port from now on.
+// The user chose it: where the settings lost its device, the device shown for it now is used.
 void SaveCommPort(qint16 port);
+// The port the user chose in Options: stored where it changed, and chosen as SaveCommPort does
+// even where it did not.
+void ChooseCommPort(qint16 port);
 // 0 when no port was chosen. While the window holds its port, the port it read at its start or
 // chose itself since, whatever another window stored meanwhile; else the stored one.
 qint16 GetCommPort();

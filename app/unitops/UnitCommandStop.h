@@ -4,6 +4,8 @@
 // says so. The relock itself is never cut short. Once the command's work on the wire is over
 // (for a verified transmit: once its transfer is recorded), and outside a unit command, the
 // signals keep the action they had.
+#include "platform/SerialPort.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,10 @@ public:
     ~UnitCommandScope();
     UnitCommandScope(const UnitCommandScope&) = delete;
     UnitCommandScope& operator=(const UnitCommandScope&) = delete;
+
+private:
+    // The command's line is its own from its first request to its end.
+    platform::SerialPort::CommandHold m_line;
 };
 
 // A link open on the unit. A stop calls cancel, which drops the request under way (but not the

@@ -16,6 +16,7 @@ struct PortTried {
     int port = 0;
     QString device;
     QString refused;
+    QString settingsFile; // lost the port's device: nothing was opened
 };
 
 PortTried Tried()
@@ -26,8 +27,10 @@ PortTried Tried()
     tried.device = platform::PortList::Instance().DevicePath(tried.port);
     if (failure.portNumber == tried.port && !failure.device.isEmpty())
         tried.device = failure.device;
-    if (failure.portNumber == tried.port)
+    if (failure.portNumber == tried.port) {
         tried.refused = failure.reason;
+        tried.settingsFile = failure.settingsFile;
+    }
     if (tried.device.isEmpty())
         tried.device = QStringLiteral("no device");
     return tried;
@@ -35,11 +38,19 @@ PortTried Tried()
 
 } // namespace
 
+bool PortDeviceUnknown()
+{
+    const PortTried tried = Tried();
+    return tried.port > 0 && !tried.settingsFile.isEmpty();
+}
+
 QString PortRefusal()
 {
     const PortTried tried = Tried();
     if (tried.port <= 0 || tried.refused.isEmpty())
         return QString();
+    if (!tried.settingsFile.isEmpty())
+        return extra::FormatLangString(279, {tried.port, tried.settingsFile});
     return QStringLiteral("COM%1 (%2) could not be opened: ").arg(tried.port).arg(tried.device) + tried.refused;
 }
 
@@ -53,7 +64,7 @@ QString UnitNotFoundStatus()
     return QStringLiteral("COM%1 (%2) was opened, but no Control Unit answered").arg(tried.port).arg(tried.device);
 }
 
-void ShowUnitNotFound()
+void ShowUnitNotFound(bool windowless)
 {
     platform::StatusSink& sink = platform::StatusSink::Instance();
     // The text stays while the message is read and after it.
@@ -61,7 +72,10 @@ void ShowUnitNotFound()
     sink.SetStatusText(UnitNotFoundStatus());
     // A port that would not open is no question of the cable: the message says why.
     const PortTried tried = Tried();
-    if (tried.port > 0 && !tried.refused.isEmpty())
+    if (tried.port > 0 && !tried.settingsFile.isEmpty())
+        extra::LangMsgBox(windowless ? 154 : 153, platform::MsgStyle::Critical,
+                          {tried.settingsFile, QStringLiteral("COM%1").arg(tried.port)});
+    else if (tried.port > 0 && !tried.refused.isEmpty())
         extra::LangMsgBox(148, platform::MsgStyle::Critical,
                           {QStringLiteral("COM%1").arg(tried.port), tried.device, tried.refused});
     else

@@ -14,6 +14,11 @@ QString PortRefusal();
 
 // Message 140 when nothing answered, message 148 with the system's reason when the port could
 // not be opened (in use, not permitted, no such device); that status text in the status bar.
-void ShowUnitNotFound();
+// Where the settings file lost the port's device, message 153, which points to Options, or in a
+// run without a window (windowless) 154, which says to mend or remove the file.
+void ShowUnitNotFound(bool windowless = false);
+
+// The latest open of the window's port opened no device: the settings file lost its device.
+bool PortDeviceUnknown();
 
 } // namespace unitops

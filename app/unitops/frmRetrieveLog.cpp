@@ -6,6 +6,7 @@
 #include "app/services/modDiv.h"
 #include "app/services/modRegistry.h"
 #include "app/unitops/ServiceCommands.h"
+#include "app/unitops/UnitNotFound.h"
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/UnitRegisters.h"
 #include "platform/AnsiCodePage.h"
@@ -70,8 +71,7 @@ frmRetrieveLog::frmRetrieveLog(QWidget* parent, FrameApi* frame) : QDialog(paren
         "Click Download Log to receive all log information from the Control Unit.",
         "Retrieving Log. Please wait...",
         "This Control Unit does not support this functionality.",
-        "The log download is incomplete: the connection to the Control Unit was lost. The download has stopped; "
-        "check the connection, then close this window and retrieve the log again.",
+        "", // why a download is incomplete, as it stops
     };
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < kLabels; ++i) {
@@ -123,12 +123,17 @@ frmRetrieveLog::frmRetrieveLog(QWidget* parent, FrameApi* frame) : QDialog(paren
 
 frmRetrieveLog::~frmRetrieveLog() { StopPort(); }
 
-void frmRetrieveLog::SetMessage(bool noUnit, bool ready, bool retrieving)
+void frmRetrieveLog::SetMessage(bool noUnit, bool ready, bool retrieving, const QString& incomplete)
 {
     m_lblLog[0]->setVisible(noUnit);
     m_lblLog[1]->setVisible(noUnit);
     m_lblLog[2]->setVisible(ready);
     m_lblLog[3]->setVisible(retrieving);
+    m_picLog->setVisible(retrieving);
+    if (!incomplete.isEmpty())
+        m_lblLog[kIncomplete]->setText(incomplete);
+    m_lblLog[kIncomplete]->setVisible(!incomplete.isEmpty());
+    // Everything shown is in place before the window takes its height from it.
     FitToText();
 }
 
@@ -180,9 +185,14 @@ void frmRetrieveLog::Poll()
         return;
     SetMessage(!detected, detected, false);
     m_cmdDownload->setEnabled(detected);
-    // The port choice was cancelled: the window stops asking for one every 5 s.
+    // The port choice was cancelled: the window stops asking for one every 5 s. A port whose
+    // device the settings lost is said once; the user chooses it in Options and comes back.
     if (!portChosen && modRegistry::GetCommPort() == 0)
         return;
+    if (!detected && unitops::PortDeviceUnknown()) {
+        unitops::ShowUnitNotFound();
+        return;
+    }
     m_timTimer->setInterval(platform::TimeSource::Instance().TimerInterval(kPollMs));
     m_timTimer->start();
 }
@@ -214,7 +224,10 @@ void frmRetrieveLog::OnDownload()
         m_port.reset();
         SetMessage(true, false, false);
         m_cmdDownload->setEnabled(false);
-        StartPolling(kPollMs);
+        if (unitops::PortDeviceUnknown())
+            unitops::ShowUnitNotFound();
+        else
+            StartPolling(kPollMs);
         return;
     }
     connect(m_port.get(), &platform::SerialPort::BytesArrived, this, &frmRetrieveLog::OnBytesArrived);
@@ -223,12 +236,11 @@ void frmRetrieveLog::OnDownload()
     // Not from inside the stop's own call: closing the window ends this scope.
     m_downloadLink.emplace([this] { QTimer::singleShot(0, this, [this] { close(); }); });
     m_state = State::Downloading;
+    m_silentSections.clear();
     m_cmdDownload->setEnabled(false);
-    SetMessage(false, false, true);
-    m_lblLog[kIncomplete]->hide();
     m_proLog->setRange(0, 2000);
     m_proLog->setValue(0);
-    m_picLog->show();
+    SetMessage(false, false, true);
 
     const QString started = QStringLiteral("Receive log started ");
     m_log = Ansi(started + DateText()) + kCrLf;
@@ -244,7 +256,10 @@ void frmRetrieveLog::SendSection(int section)
     m_section = section;
     m_answer.clear();
     m_sectionCut = false;
-    m_port->DiscardInput();
+    // Bytes that come after the next request may still be the answer before it: they are kept,
+    // in the section under way. Only what came before the first request is no answer.
+    if (section == 0)
+        m_port->DiscardInput();
     m_lastArrival = m_sectionStart = Now();
     QByteArray request;
     request.append(char(27)).append(kLetters[section]);
@@ -253,13 +268,15 @@ void frmRetrieveLog::SendSection(int section)
         QTimer::singleShot(0, this, &frmRetrieveLog::EndIncomplete);
 }
 
-void frmRetrieveLog::OnBytesArrived()
+void frmRetrieveLog::OnBytesArrived() { TakeArrived(); }
+
+bool frmRetrieveLog::TakeArrived()
 {
     if (m_state != State::Downloading || !m_port)
-        return;
+        return false;
     const QByteArray bytes = m_port->ReadAll();
     if (bytes.isEmpty())
-        return;
+        return false;
     m_lastArrival = Now();
     if (m_proLog->value() >= m_proLog->maximum())
         m_proLog->setMaximum(m_proLog->maximum() + 2000);
@@ -268,11 +285,15 @@ void frmRetrieveLog::OnBytesArrived()
     m_answer.append(bytes.left(room));
     if (bytes.size() > room)
         EndSection(QStringLiteral("[The answer was cut here: it was longer than %1 bytes.]").arg(kMaxSectionBytes));
+    return true;
 }
 
 void frmRetrieveLog::EndSection(const QString& note)
 {
     if (m_state != State::Downloading)
+        return;
+    // Bytes the port holds came before this look: the line was not silent.
+    if (note.isEmpty() && TakeArrived())
         return;
     const qint64 now = Now();
     QString cut = note;
@@ -283,9 +304,24 @@ void frmRetrieveLog::EndSection(const QString& note)
                   .arg(kMaxSectionMs / 60000);
     }
     AppendAnswer(cut);
+    if (m_answer.isEmpty()) {
+        // Silence alone ends a section; one the unit sent nothing for says so where it stands.
+        const QString title = QString::fromLatin1(kTitles[m_section]);
+        m_silentSections << title;
+        m_log += Ansi(extra::FormatLangString(277, {title}));
+    }
     if (m_section < 2) {
         m_log += kCrLf + kCrLf + TitleLines(m_section + 1);
         SendSection(m_section + 1);
+        return;
+    }
+    if (!m_silentSections.isEmpty()) {
+        AppendLastLine(QStringLiteral("Receive log incomplete "));
+        QString sections = m_silentSections.constLast();
+        if (m_silentSections.size() > 1)
+            sections = m_silentSections.mid(0, m_silentSections.size() - 1).join(QStringLiteral(", "))
+                + QStringLiteral(" and ") + sections;
+        StopIncomplete(extra::FormatLangString(278, {sections}));
         return;
     }
     AppendLastLine(QStringLiteral("Receive log completed "));
@@ -313,15 +349,20 @@ void frmRetrieveLog::EndIncomplete()
     // What came is kept, and the file says where it ends and that the rest is missing.
     AppendAnswer(QStringLiteral("[The answer was cut here: the connection to the Control Unit was lost.]"));
     AppendLastLine(QStringLiteral("Receive log incomplete "));
+    StopIncomplete(QStringLiteral("The log download is incomplete: the connection to the Control Unit was lost. The "
+                                  "download has stopped; check the connection, then close this window and retrieve "
+                                  "the log again."));
+}
+
+void frmRetrieveLog::StopIncomplete(const QString& why)
+{
     m_timTimer->stop();
     StopPort();
     ShowText();
-    // The window stays and says so. It does not try the line that went away again: a command
-    // started anew reads the port and its device afresh.
+    // The window stays and says so. It does not try the line again: a command started anew
+    // reads the port and its device afresh.
     m_state = State::Stopped;
-    m_picLog->hide();
-    m_lblLog[kIncomplete]->show();
-    SetMessage(false, false, false);
+    SetMessage(false, false, false, why);
 }
 
 void frmRetrieveLog::Finish()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -60,16 +61,21 @@ private:
     void OnDownload();
     void SendSection(int section);
     void OnBytesArrived();
+    // Takes what the port holds into the section's answer; false when it held nothing.
+    bool TakeArrived();
     void EndSection(const QString& note = QString());
     // The port went away before the unit's answer ended: the log is kept and told as incomplete.
     void EndIncomplete();
+    // The log is written and the window stays, saying why it is incomplete.
+    void StopIncomplete(const QString& why);
     // The section's answer, and the note where it was cut; the last line under its "=" row.
     void AppendAnswer(const QString& cut);
     void AppendLastLine(const QString& words);
     void Finish();
     void StopPort();
     void ShowText();
-    void SetMessage(bool noUnit, bool ready, bool retrieving);
+    // The texts and the progress bar the state shows (incomplete: why the download is), fitted.
+    void SetMessage(bool noUnit, bool ready, bool retrieving, const QString& incomplete = QString());
     // The window as high as its shown texts need at its width.
     void FitToText();
     void StartPolling(int firstIntervalMs);
@@ -98,6 +104,8 @@ private:
     qint64 m_lastArrival = 0;
     qint64 m_sectionStart = 0;
     bool m_sectionCut = false;
+    // The unit marks no end: a section that got no byte at all is told, not taken as complete.
+    QStringList m_silentSections;
     bool m_polling = false;
     bool m_closeAfterPoll = false;
 };

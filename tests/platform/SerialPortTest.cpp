@@ -6,8 +6,11 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <pty.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +88,37 @@ TEST(SerialPortOpen, APortWhoseDeviceGoesAwayClosesAndTellsIt)
     ASSERT_TRUE(lost.wait(3000));
     EXPECT_FALSE(pty.port->IsOpen());
     EXPECT_EQ(pty.port->ReadAll(), QByteArray());
+}
+
+// A unit command holds its line from its first request to its end: another run (a lock taken
+// as another program takes it) cannot get in between two of its links, and gets it once it ends.
+TEST(SerialPortOpen, ACommandHoldsItsLineBetweenItsLinks)
+{
+    for (const bool inCommand : {true, false}) {
+        SCOPED_TRACE(inCommand ? "in a command" : "a link alone");
+        testing_doubles::PlatformDoubles doubles;
+        int master = -1, slave = -1;
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        platform::SettingsStore::Instance().SetValue("Ports/COM7", QString::fromLatin1(name));
+        const auto otherRunGetsIt = [&] {
+            const int other = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const bool got = ::flock(other, LOCK_EX | LOCK_NB) == 0;
+            ::close(other);
+            return got;
+        };
+        std::optional<platform::SerialPort::CommandHold> command;
+        if (inCommand)
+            command.emplace();
+        for (int link = 0; link < 2; ++link) {
+            ASSERT_TRUE(platform::SerialPort::Create()->Open(7, "9600,o,8,1"));
+            EXPECT_EQ(otherRunGetsIt(), !inCommand);
+        }
+        command.reset();
+        EXPECT_TRUE(otherRunGetsIt());
+        close(slave);
+        close(master);
+    }
 }
 
 TEST(SerialPortOpen, APortSetToALinkIsListedAsTheDeviceItPointsAt)

@@ -1,5 +1,7 @@
 #include "tools/ecxsim/LineSender.h"
 
+#include "platform/TimeSource.h"
+
 namespace ecxsim {
 
 LineSender::LineSender(QObject* parent)
@@ -27,6 +29,16 @@ void LineSender::Send(const QByteArray& bytes, int gapMs)
     Pump();
 }
 
+void LineSender::Hold(int ms)
+{
+    if (ms <= 0)
+        return;
+    Segment s;
+    s.holdMs = ms;
+    queue_.push_back(s);
+    Pump();
+}
+
 void LineSender::Clear()
 {
     queue_.clear();
@@ -48,6 +60,20 @@ void LineSender::Pump()
     pumping_ = true;
     while (!queue_.empty()) {
         Segment& s = queue_.front();
+        if (s.holdMs >= 0) {
+            platform::TimeSource& time = platform::TimeSource::Instance();
+            if (s.holdUntilMs < 0)
+                s.holdUntilMs = time.Milliseconds() + s.holdMs;
+            const qint64 left = s.holdUntilMs - time.Milliseconds();
+            if (left > 0) {
+                // The program's clock may be stepped: looked at again soon, not slept through.
+                timer_.start(time.TimerInterval(int(qMin<qint64>(left, 50))));
+                break;
+            }
+            queue_.pop_front();
+            lineFreeNs_ = qMax(lineFreeNs_, Now());
+            continue;
+        }
         const qint64 now = Now();
         if (s.readyAtNs < 0) {
             const qint64 from = qMax(now, lineFreeNs_);

@@ -24,6 +24,11 @@ public:
     // (counted from the end of what is queued before them).
     void Send(const QByteArray& bytes, int gapMs = 0);
 
+    // Holds back what is queued after it until this much time of the program's clock has passed,
+    // counted from when the bytes before it have gone out (a unit that pauses). No real waiting
+    // where the program's clock is stepped.
+    void Hold(int ms);
+
     // Drops everything not yet sent.
     void Clear();
 
@@ -40,6 +45,8 @@ private:
     struct Segment {
         QByteArray bytes;
         int gapMs = 0;
+        int holdMs = -1;          // a hold on the program's clock, not bytes
+        qint64 holdUntilMs = -1;  // set once the hold reaches the head of the queue
         qint64 readyAtNs = -1; // set once the segment reaches the head of the queue
         int sent = 0;
     };

@@ -24,6 +24,13 @@ bool SimulatedPort::Open(int portNumber, const QString& settings)
     platform::SerialSettings s;
     if (!m_unit || !platform::ParseSerialSettings(settings, s))
         return false;
+    // The unit stands for the number's device, but a number whose device the settings lost is
+    // not opened, as on a real port (which also looks once a link).
+    if (m_deviceKnownFor != portNumber) {
+        if (!platform::DeviceToOpen(portNumber).settingsFile.isEmpty())
+            return false;
+        m_deviceKnownFor = portNumber;
+    }
     const int bitsPerChar = 1 + s.dataBits + (s.parity == 'n' ? 0 : 1) + (s.stopBitsTimesTwo + 1) / 2;
     m_charNs = qint64(bitsPerChar) * 1000000000LL / s.baud;
     m_open = true;

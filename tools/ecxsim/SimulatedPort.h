@@ -55,6 +55,7 @@ private:
     QList<QByteArray> m_writes;
     int m_opens = 0;
     int m_portNumber = 0;
+    int m_deviceKnownFor = 0; // the number whose device the settings hold
     QString m_settings;
 
     struct Pending {

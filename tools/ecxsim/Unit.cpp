@@ -481,8 +481,25 @@ void Unit::AnswerLog(LogSection section)
     if (TakeFault(Fault::Silence))
         return;
     const QByteArray text = LogText(section);
-    for (int at = 0; at < text.size(); at += burstSize_)
-        sender_.Send(text.mid(at, burstSize_), at == 0 ? 0 : burstIntervalMs_);
+    const bool pauses = pauseMs_ > 0 && pauseSection_ == SectionIndex(section);
+    const int pauseAt = pauses ? qBound(0, pauseAfterBytes_, int(text.size())) : -1;
+    // The pause splits the answer: the bursts run up to it and start again after it.
+    for (int at = 0; at < text.size() || at == pauseAt;) {
+        if (at == pauseAt)
+            sender_.Hold(pauseMs_);
+        if (at >= text.size())
+            break;
+        const int end = at < pauseAt ? qMin(pauseAt, at + burstSize_) : at + burstSize_;
+        sender_.Send(text.mid(at, end - at), at == 0 || at == pauseAt ? 0 : burstIntervalMs_);
+        at = end;
+    }
+}
+
+void Unit::SetLogPause(LogSection section, int afterBytes, int ms)
+{
+    pauseSection_ = SectionIndex(section);
+    pauseAfterBytes_ = qMax(0, afterBytes);
+    pauseMs_ = qMax(0, ms);
 }
 
 } // namespace ecxsim

@@ -100,6 +100,9 @@ public:
     int LogBurstSize() const { return burstSize_; }
     int LogBurstInterval() const { return burstIntervalMs_; }
     void SetLogBurst(int bytes, int intervalMs);
+    // The unit pauses in a section's answer: after afterBytes of it, nothing goes out for ms of
+    // the program's clock (requests meanwhile are answered after it). ms 0: no pause.
+    void SetLogPause(LogSection section, int afterBytes, int ms);
 
     // Faults: count is how many replies (requests for Silence) it applies to,
     // Always for every one, 0 to switch it off.
@@ -168,6 +171,9 @@ private:
     bool countersTextSet_ = false;
     int burstSize_ = 64;
     int burstIntervalMs_ = 100;
+    int pauseSection_ = -1;
+    int pauseAfterBytes_ = 0;
+    int pauseMs_ = 0;
 
     std::array<int, 7> faults_{};
     BitReplySize bitSize_ = BitReplySize::DataBytes;

@@ -80,6 +80,7 @@ int main(int argc, char** argv)
         {QStringLiteral("dead-at-relock"), QStringLiteral("Fall silent just before the master locks the unit again.")},
         {QStringLiteral("burst-size"), QStringLiteral("Bytes per burst of log text (default 64)."), QStringLiteral("n")},
         {QStringLiteral("burst-interval"), QStringLiteral("Milliseconds between bursts of log text (default 100)."), QStringLiteral("ms")},
+        {QStringLiteral("log-pause"), QStringLiteral("Pause a log section: its letter (I, C or L), the bytes sent before the pause and its seconds, as L:100:8."), QStringLiteral("s:bytes:seconds")},
         {QStringLiteral("info-text"), QStringLiteral("File answered to the information request."), QStringLiteral("file")},
         {QStringLiteral("counters-text"), QStringLiteral("File answered to the counters request."), QStringLiteral("file")},
         {QStringLiteral("log-text"), QStringLiteral("File answered to the log request."), QStringLiteral("file")},
@@ -159,6 +160,22 @@ int main(int argc, char** argv)
     unit.SetStopAfter(stopAfter);
     unit.SetDeadAtRelock(parser.isSet(QStringLiteral("dead-at-relock")));
     unit.SetLogBurst(burstSize, burstInterval);
+    if (parser.isSet(QStringLiteral("log-pause"))) {
+        const QStringList parts = parser.value(QStringLiteral("log-pause")).split(QLatin1Char(':'));
+        bool bytesOk = false, secondsOk = false;
+        const int bytes = parts.size() == 3 ? parts[1].toInt(&bytesOk) : 0;
+        const double seconds = parts.size() == 3 ? parts[2].toDouble(&secondsOk) : 0;
+        const QString letter = parts.value(0);
+        if (!bytesOk || !secondsOk || bytes < 0 || seconds < 0 || seconds > 86400
+            || (letter != QLatin1String("I") && letter != QLatin1String("C") && letter != QLatin1String("L"))) {
+            std::fprintf(stderr, "ecxsim: --log-pause is a section letter (I, C or L), bytes and seconds, as L:100:8\n");
+            return 2;
+        }
+        unit.SetLogPause(letter == QLatin1String("I") ? ecxsim::Unit::LogSection::Information
+                         : letter == QLatin1String("C") ? ecxsim::Unit::LogSection::Counters
+                                                        : ecxsim::Unit::LogSection::Log,
+                         bytes, int(seconds * 1000));
+    }
     unit.SetFault(ecxsim::Unit::Fault::DelayedReply, late);
     unit.SetReplyDelay(replyDelay);
     unit.SetBitReplySize(bitSize == QLatin1String("00") ? ecxsim::Unit::BitReplySize::Echo

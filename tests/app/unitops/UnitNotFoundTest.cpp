@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <linux/capability.h>
@@ -56,6 +57,7 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
         QString status;  // the whole text, or its start when `prefixOnly`
         bool prefixOnly;
         QString reason; // of message 148; "" for message 140
+        QByteArray settings = {}; // a settings file to run on: one that lost COM1's device gets message 153
     } rows[] = {
         {"missing device", 7, missing, true, "COM7 (" + missing + ")" + opened + std::strerror(ENOENT), false,
          std::strerror(ENOENT)},
@@ -67,6 +69,9 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
          "COM2 (" + line.SlavePath() + ")" + opened + "the port is in use by another program or another Quarno Q2 window",
          false, "the port is in use by another program or another Quarno Q2 window"},
         {"not permitted", 4, barred.SlavePath(), true, "COM4 (" + barred.SlavePath() + ")" + opened + system, false, system},
+        // Cut inside its [Ports] section: no device is opened until the port is chosen again.
+        {"settings lost the device", 1, "", false, extra::FormatLangString(279, {1, doubles.dir.filePath("cut.ini")}), false,
+         "", "[General]\nCommPort=1\nFileSaveLocation=C:\\S\\\n[Ports]\nCOM1=/dev/pts/9\n"},
     };
     unit.SetFault(Unit::Fault::Silence, -1);
     for (const Row& row : rows) {
@@ -79,6 +84,14 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
         else
             wire = Bind(unit);
         doubles.presenter.shown.clear();
+        std::optional<platform::QtSettingsStore> cut;
+        const int heard = unit.PackagesReceived();
+        if (!row.settings.isEmpty()) {
+            QFile file(doubles.dir.filePath("cut.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(row.settings) == row.settings.size());
+            file.close();
+            platform::SettingsStore::SetInstance(&cut.emplace(file.fileName()));
+        }
         if (row.port == 4)
             ::syscall(SYS_capset, &header, barredCaps);
         EXPECT_FALSE(DetectUnit());
@@ -86,7 +99,14 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
         ShowUnitNotFound();
         ASSERT_EQ(ShownCount(), 1);
         const QString status = doubles.status.text;
-        if (row.reason.isEmpty())
+        if (cut) {
+            EXPECT_EQ(doubles.presenter.shown[0].text, extra::FormatLangString(153, {cut->FileName(), "COM1"}));
+            EXPECT_EQ(unit.PackagesReceived(), heard);
+            modRegistry::ChooseCommPort(1); // Options, OK: the port shown is the user's
+            EXPECT_FALSE(DetectUnit());
+            EXPECT_EQ(UnitNotFoundStatus(), "COM1 (/dev/ttyS0) was opened, but no Control Unit answered");
+            platform::SettingsStore::SetInstance(doubles.settings.get());
+        } else if (row.reason.isEmpty())
             EXPECT_EQ(doubles.presenter.shown[0].text.toStdString(), extra::FormatLangString(140, {}).toStdString());
         else
             EXPECT_EQ(doubles.presenter.shown[0].text.toStdString(),

@@ -70,6 +70,23 @@ protected:
     {
         return w.findChild<QLabel*>(QStringLiteral("lblLog_%1").arg(label))->isVisibleTo(&w);
     }
+    // Laid out as shown: every text whole, none over another, all inside the window.
+    void ExpectFitted(frmRetrieveLog& w)
+    {
+        QApplication::processEvents();
+        QList<QWidget*> shown;
+        for (QWidget* child : w.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&w))
+                shown << child;
+        for (QWidget* child : shown) {
+            EXPECT_TRUE(w.rect().contains(child->geometry())) << child->objectName().toStdString();
+            if (auto* label = qobject_cast<QLabel*>(child))
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            for (QWidget* other : shown)
+                EXPECT_TRUE(other == child || !other->geometry().intersects(child->geometry()))
+                    << child->objectName().toStdString() << " over " << other->objectName().toStdString();
+        }
+    }
 
 };
 
@@ -115,6 +132,7 @@ TEST_F(frmRetrieveLogTest, AFullDownloadGoesToAFileOpenedInTheViewer)
     EXPECT_TRUE(Visible(*w, 3));
     EXPECT_TRUE(w->findChild<QWidget*>("picLog")->isVisibleTo(w.get()));
     EXPECT_FALSE(w->findChild<QPushButton*>("cmdDownload")->isEnabled());
+    ExpectFitted(*w);
     for (int section = 0; section < 3; ++section) {
         Drain();
         EXPECT_EQ(w->CurrentState(), State::Downloading);
@@ -174,20 +192,55 @@ TEST_F(frmRetrieveLogTest, BurstsCloserThanTheSilenceStayInOneSection)
     EXPECT_TRUE(text.contains("Hours 1234\r\n\r\n\r\nLog\r\n---\r\n\r\n001 Power on\r\n002 Stop\r\nlate part\r\n"));
 }
 
-TEST_F(frmRetrieveLogTest, EmptyAndSilentAnswersGiveEmptySections)
+// The unit marks no end: silence ends a section, and a section it sent nothing for is told in the
+// window and the file. What comes after the next request is kept, in that section.
+TEST_F(frmRetrieveLogTest, SectionsTheUnitSentNothingForAreTold)
 {
-    unit.SetLogText(Unit::LogSection::Counters, "");
-    auto w = OpenReady();
-    Click(w.get(), "cmdDownload");
-    Drain();
-    Silence(2000);
-    Drain();
-    unit.SetFault(Unit::Fault::Silence); // the unit stops answering
-    Silence(2000);
-    Silence(2000);
-    ASSERT_EQ(w->CurrentState(), State::Done);
-    EXPECT_TRUE(w->RetrievedLogText().contains("Counters\r\n--------\r\n\r\n\r\n\r\nLog\r\n---\r\n\r\n\r\n\r\n="));
-    EXPECT_EQ(shell.opened.size(), 1);
+    const QString none = "[The Control Unit sent nothing for %1.]";
+    const struct {
+        const char* what;
+        int pauseMs; // in the information, after "ECX-Q2"; 0: the counters empty, then a silent unit
+        QString kept; // the sections' text
+        QString silent; // "": a complete download
+    } rows[] = {
+        {"empty and silent answers", 0,
+         "Counters\r\n--------\r\n\r\n" + none.arg("Counters") + "\r\n\r\nLog\r\n---\r\n\r\n" + none.arg("Log") + "\r\n\r\n=",
+         "Counters and Log"},
+        {"a pause of 8 s", 8000,
+         "Information\r\n-----------\r\n\r\nECX-Q2\r\n\r\nCounters\r\n--------\r\n\r\n" + none.arg("Counters"),
+         "Counters and Log"},
+        {"a pause of 3 s", 3000, "ECX-Q2\r\n\r\nCounters\r\n--------\r\n\r\n unit\r\nHours 1234\r\n\r\n\r\nLog\r\n---\r\n\r\n001", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        shell.opened.clear();
+        unit.SetLogText(Unit::LogSection::Counters, row.pauseMs ? "Hours 1234\r\n" : "");
+        unit.SetLogPause(Unit::LogSection::Information, 6, row.pauseMs);
+        auto w = OpenReady();
+        Click(w.get(), "cmdDownload");
+        for (int step = 0; step < 40 && w->CurrentState() == State::Downloading; ++step) {
+            if (!row.pauseMs && step == 4)
+                unit.SetFault(Unit::Fault::Silence); // the unit stops answering
+            Silence(500);
+        }
+        unit.ClearFaults();
+        const QString text = w->RetrievedLogText();
+        EXPECT_TRUE(text.contains(row.kept)) << text.toStdString();
+        EXPECT_EQ(shell.opened, QStringList{w->LogFile()});
+        if (row.silent.isEmpty()) {
+            EXPECT_EQ(w->CurrentState(), State::Done);
+            EXPECT_FALSE(text.contains("sent nothing"));
+            continue;
+        }
+        EXPECT_TRUE(text.endsWith("Receive log incomplete " + DateText(doubles.system.now))) << text.toStdString();
+        EXPECT_EQ(w->CurrentState(), State::Stopped);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(Visible(*w, 5));
+        EXPECT_TRUE(w->findChild<QLabel*>("lblLog_5")->text().contains("sent nothing for " + row.silent));
+        ExpectFitted(*w);
+        Silence(10000); // what the unit sends once the window has stopped changes nothing
+        EXPECT_EQ(w->RetrievedLogText(), text);
+    }
 }
 
 // A stop signal is the download's Cancel.
@@ -292,20 +345,7 @@ TEST_F(frmRetrieveLogTest, ADownloadCutOffIsToldAsIncomplete)
         EXPECT_FALSE(Visible(*w, 3));
         EXPECT_FALSE(w->findChild<QTimer*>("timTimer")->isActive());
         EXPECT_FALSE(w->findChild<QPushButton*>("cmdDownload")->isEnabled());
-        // Laid out as shown: every text whole, none over another, all inside the window.
-        QApplication::processEvents();
-        QList<QWidget*> shown;
-        for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (child->isVisibleTo(w.get()))
-                shown << child;
-        for (QWidget* child : shown) {
-            EXPECT_TRUE(w->rect().contains(child->geometry())) << child->objectName().toStdString();
-            if (auto* label = qobject_cast<QLabel*>(child))
-                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
-            for (QWidget* other : shown)
-                EXPECT_TRUE(other == child || !other->geometry().intersects(child->geometry()))
-                    << child->objectName().toStdString() << " over " << other->objectName().toStdString();
-        }
+        ExpectFitted(*w);
         w.reset();
         XelCommTesting::SetMillisecondsPerSecond(25);
         modRegistry::SaveCommPort(1);
