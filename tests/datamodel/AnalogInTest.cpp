@@ -432,7 +432,8 @@ TEST(AnalogInImage, InputTypeCodes)
         a.SetIndex(1);
         a.SetActive(true);
         a.SetInputType(t);
-        ASSERT_TRUE(a.ToImage(image));
+        // A type no list offers would reach the unit as 4..20mA.
+        ASSERT_EQ(a.ToImage(image), t <= 4) << t;
         EXPECT_EQ(quint8(image.at(415)), codes[t]) << t;
     }
 }

@@ -186,6 +186,16 @@ TEST(Battery, AlarmOffWritesAZeroLimit)
     ASSERT_TRUE(back.FromImage(image, "4.47"));
     EXPECT_FALSE(back.LowBatteryVoltageAlarm());
     EXPECT_FLOAT_EQ(back.BatteryVoltage(), 24.0f);
+    EXPECT_FLOAT_EQ(b.AlarmLimit(), 0.0f);
+
+    // A limit the user sets is read as the unit reads its word: on, and 0 off again.
+    b.SetAlarmLimit(22.5f);
+    EXPECT_TRUE(b.LowBatteryVoltageAlarm());
+    EXPECT_FLOAT_EQ(b.AlarmLimit(), 22.5f);
+    ASSERT_TRUE(b.ToImage(image));
+    EXPECT_EQ(image.mid(666, 2), Bytes({0, 225}));
+    b.SetAlarmLimit(0.0f);
+    EXPECT_FALSE(b.LowBatteryVoltageAlarm());
 }
 
 TEST(Battery, BusSourcesCarryTheirDescriptor)
@@ -218,16 +228,24 @@ TEST(Battery, BusSourcesCarryTheirDescriptor)
     EXPECT_FALSE(b.ToImage(image));
 }
 
-TEST(Battery, AnUnknownSourceWritesOnlyTheDelay)
+// What the unit would read as another source, another location or its alarm off is refused.
+TEST(Battery, ValuesTheUnitWouldReadOtherwiseAreRefused)
 {
-    XelBattery b;
-    b.SetBatteryVoltage(7.0f);
-    b.SetDelay(6);
-    b.SetLowBatteryVoltageAlarm(true);
-    b.SetLowBatteryVoltage(10.0f);
-    QByteArray image = NewImage();
-    ASSERT_TRUE(b.ToImage(image));
-    EXPECT_EQ(image.mid(663, 5), Bytes({0, 0, 6, 0, 0}));
+    struct Row { float source; float limit; int location; bool built; };
+    const Row rows[] = {
+        {7.0f, 10.0f, 38, false}, {999.0f, 22.0f, 38, false}, {36.0f, 22.0f, 38, false}, // no source written
+        {24.0f, 0.0f, 38, false}, {24.0f, 0.1f, 38, true}, {12.0f, 0.0f, 38, false}, // a limit of 0 is "off"
+        {1.0f, 22.0f, 37, false}, {1.0f, 22.0f, 34, true}, {2.0f, 22.0f, 37, true},    // J1939 location
+    };
+    for (const Row& r : rows) {
+        XelBattery b;
+        b.SetBatteryVoltage(r.source);
+        b.SetLowBatteryVoltageAlarm(true);
+        b.SetLowBatteryVoltage(r.limit);
+        b.SetCANBatteryType(r.location);
+        QByteArray image = NewImage();
+        EXPECT_EQ(b.ToImage(image), r.built) << r.source << " " << r.limit << " " << r.location;
+    }
 }
 
 TEST(Battery, OldFirmwareIgnoresTheBusAndTwelveVoltBytes)

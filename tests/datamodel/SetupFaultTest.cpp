@@ -5,10 +5,14 @@
 
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelDigitalIn.h"
+#include "datamodel/XelDigitalInAdditional.h"
 #include "datamodel/XelMain.h"
+#include "datamodel/XelSpeedRelay.h"
 #include "datamodel/XelSpeedSensor.h"
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
+#include "datamodel/cDigitalInAdditional.h"
+#include "datamodel/cSpeedRelay.h"
 
 #include <QtEndian>
 #include <cctype>
@@ -146,13 +150,67 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SetupFaultPartsTest : public DocumentFixture {};
 
+// An active switch input 10 or analog input 2 with one field changed.
+std::function<void(XelObject&)> Switch10(std::function<void(XelDigitalIn*)> set)
+{
+    return [=](XelObject& d) {
+        XelDigitalIn* in = d.DigitalIn()->Item(10);
+        in->SetActive(true);
+        in->SetAction(2);
+        set(in);
+    };
+}
+std::function<void(XelObject&)> Analog2(std::function<void(XelAnalogIn*)> set)
+{
+    return [=](XelObject& d) {
+        d.AnalogIn()->Item(2)->SetActive(true);
+        set(d.AnalogIn()->Item(2));
+    };
+}
+std::function<void(XelObject&)> BusShift(int shift)
+{
+    return Switch10([=](XelDigitalIn* in) {
+        in->SetInputType(3);
+        JData j;
+        j.iShr = quint8(shift);
+        in->SetJValues(j);
+    });
+}
+
 TEST_F(SetupFaultPartsTest, EveryPartThatCannotEncodeIsNamed)
 {
     struct Case {
-        const char* expected;
+        const char* expected; // empty: the value fits and the image is built
         std::function<void(XelObject&)> spoil;
     };
     const std::vector<Case> cases = {
+        // Each value just outside what the unit reads as it is meant, and just inside.
+        {"Main: Language", [](XelObject& d) { d.Main()->SetLanguage(16); }},
+        {"", [](XelObject& d) { d.Main()->SetLanguage(15); }},
+        {"Main: OperationMode", [](XelObject& d) { d.Main()->SetOperationMode(4); }},
+        {"", [](XelObject& d) { d.Main()->SetOperationMode(3); }},
+        {"Main: EngineHours", [](XelObject& d) { d.Main()->SetEngineHours(3); }},
+        {"", [](XelObject& d) { d.Main()->SetCAN(true), d.Main()->SetEngineHours(2); }},
+        {"Main: CANSPN", [](XelObject& d) { d.Main()->SetCANDiagnose(true), d.Main()->SetCANSPN(65535); }},
+        {"", [](XelObject& d) { d.Main()->SetCANDiagnose(true), d.Main()->SetCANSPN(65534); }},
+        {"SpeedSensor: PickupType(1)", [](XelObject& d) { d.SpeedSensor()->SetPickupType(1, 4); }},
+        {"", [](XelObject& d) { d.SpeedSensor()->SetPickupType(1, 3); }},
+        {"SpeedSensor: PulsesPerRevolution(0)", [](XelObject& d) { d.SpeedSensor()->SetPulsesPerRevolution(0, 0); }},
+        {"", [](XelObject& d) { d.SpeedSensor()->SetPulsesPerRevolution(0, 1); }},
+        {"DigitalIn 10: JValues", BusShift(64)},
+        {"", BusShift(63)},
+        {"DigitalIn 10: Action", Switch10([](XelDigitalIn* in) { in->SetAction(4); })},
+        {"DigitalIn 10: SwitchType", Switch10([](XelDigitalIn* in) { in->SetSwitchType(2); })},
+        {"DigitalIn 10: InputType", Switch10([](XelDigitalIn* in) { in->SetInputType(5); })},
+        {"AnalogIn 2: Action", Analog2([](XelAnalogIn* a) { a->SetAction(9); })},
+        {"", Analog2([](XelAnalogIn* a) { a->SetAction(8); })},
+        {"AnalogIn 2: ActionDirection", Analog2([](XelAnalogIn* a) { a->SetActionDirection(2); })},
+        {"AnalogIn 2: InputType", Analog2([](XelAnalogIn* a) { a->SetInputType(5); })},
+        {"DigitalInAdditional 1: FunctionNo",
+         [](XelObject& d) { d.DigitalInAdditional()->Item(1)->SetInUse(true), d.DigitalInAdditional()->Item(1)->SetFunctionNo(5); }},
+        {"", [](XelObject& d) { d.DigitalInAdditional()->Item(1)->SetInUse(true), d.DigitalInAdditional()->Item(1)->SetFunctionNo(4); }},
+        {"SpeedRelays 2: RPM", [](XelObject& d) { d.SpeedRelays()->Item(2)->SetInUse(true), d.SpeedRelays()->Item(2)->SetRPM(0); }},
+        {"", [](XelObject& d) { d.SpeedRelays()->Item(2)->SetInUse(true), d.SpeedRelays()->Item(2)->SetRPM(1); }},
         {"Main: CANSPN", [](XelObject& d) { d.Main()->SetCANDiagnose(true); d.Main()->SetCANSPN(70000); }},
         {"SpeedSensor: Speeding", [](XelObject& d) { d.SpeedSensor()->SetSpeeding(-1); }},
         {"DigitalIn 10: JValues",
@@ -177,7 +235,7 @@ TEST_F(SetupFaultPartsTest, EveryPartThatCannotEncodeIsNamed)
     for (const Case& c : cases) {
         auto doc = CreateDefaultSetupDocument();
         c.spoil(*doc);
-        EXPECT_FALSE(doc->CreateSetup("4.47")) << c.expected;
+        EXPECT_EQ(doc->CreateSetup("4.47"), !*c.expected) << c.expected;
         EXPECT_EQ(doc->SetupError(), c.expected);
         // The parts after the failing one are still built.
         const QByteArray image = ImageOf(*doc);
