@@ -358,7 +358,7 @@ void BatterySection(Lines& out, const XelObject& setup)
     } else {
         out.Item(1, QStringLiteral("Start Battery Voltage     ") + SingleText(v) + " V");
     }
-    out.Item(1, QStringLiteral("Low Battery Voltage Alarm ") + SingleText(b.LowBatteryVoltage()) + " V");
+    out.Item(1, QStringLiteral("Low Battery Voltage Alarm ") + SingleText(b.AlarmLimit()) + " V");
     out.Item(1, QStringLiteral("Delay                     ") + Seconds(b.Delay()));
     out.Blank(2);
 }
