@@ -238,7 +238,7 @@ bool XelMain::ToImage(QByteArray& image, const QString& sFirmware, QString* fail
     // Any other source would reach the unit as "Local".
     if (r.engineHours > kLastEngineHourSource)
         return Refuse(failedField, QStringLiteral("EngineHours"));
-    const int source = r.can ? r.engineHours : 0;
+    const int source = EngineHourSource();
     if (!PutByte(image, 3073, r.engineType < 0 ? 255 : r.engineType))
         return Refuse(failedField, QStringLiteral("EngineType"));
     const quint8* hours = source == 1 ? kEngineHours1 : source == 2 ? kEngineHours2 : nullptr;

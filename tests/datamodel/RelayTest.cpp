@@ -240,13 +240,13 @@ TEST(Relay, BothSetsShareTheTerminal44Byte)
 {
     cRelay relays;
     cRelay relayNew;
-    relayNew.SetRelayT44DisableBW(true);
+    relays.SetRelayT44DisableBW(true);
     QByteArray image = NewImage();
     ASSERT_TRUE(relays.ToImage(image, "4.47", false));
-    ASSERT_TRUE(relayNew.ToImage(image, "4.47", true));
+    ASSERT_TRUE(relayNew.ToImage(image, "4.47", true)); // the main set's flag is the unit's
     EXPECT_EQ(At(image, 3074), 1);
-    ASSERT_TRUE(relays.FromImage(image, "4.47", false));
-    EXPECT_TRUE(relays.RelayT44DisableBW());
+    ASSERT_TRUE(relayNew.FromImage(image, "4.47", true));
+    EXPECT_TRUE(relayNew.RelayT44DisableBW());
 
     // Too short for the flag: it keeps its value and nothing fails.
     relays.SetRelayT44DisableBW(false);
