@@ -103,11 +103,17 @@ inline bool SignedWordFits(qint64 v) { return v >= kSignedWordMin && v <= kSigne
 inline qint64 SignedToWord(qint64 v) { return v < 0 ? 65535 + v : v; }
 inline qint32 WordToSigned(qint32 w) { return w >= 32767 ? w - 65535 : w; }
 
+// The shift takes the low six bits of byte j + 6; bits 6 and 7 name the bus.
+constexpr qint32 kJShiftMax = 63;
+
 // J-parameter block of 8 bytes at j: iTimeout, iMID, lPID word, lPPID word, iShr, last.
 // Byte j + 6 is iShr as stored; callers Or in the bus bits (64 CAN, 128 J1587) afterwards.
-// Fails when lPID or lPPID is outside 0..65535 or the block leaves the image (bytes before stay).
+// Fails when lPID or lPPID is outside 0..65535, when iShr would reach the bus bits (the unit
+// would read another bus) or the block leaves the image (bytes before stay).
 inline bool PutJBlock(QByteArray& image, qsizetype j, const JData& d, quint8 last)
 {
+    if (d.iShr > kJShiftMax)
+        return false;
     return PutByte(image, j, d.iTimeout) && PutByte(image, j + 1, d.iMID)
         && PutWord(image, j + 2, d.lPID) && PutWord(image, j + 4, d.lPPID)
         && PutByte(image, j + 6, d.iShr) && PutByte(image, j + 7, last);

@@ -320,6 +320,11 @@ bool XelAnalogIn::ToImage(QByteArray& image, QString* failedField) const
         return true;
     }
 
+    // Codes outside the lists would reach the unit as another input type, direction or action.
+    if (m_rec.InputType < 0 || m_rec.InputType > 4)
+        return Refuse(failedField, QStringLiteral("InputType"));
+    if (m_rec.ActionDirection > 1)
+        return Refuse(failedField, QStringLiteral("ActionDirection"));
     quint8 b = InputTypeCode(m_rec.InputType);
     quint8 a = AActive;
     switch (m_rec.Action) {
@@ -331,7 +336,8 @@ bool XelAnalogIn::ToImage(QByteArray& image, QString* failedField) const
     case 6: a |= AAlarm; b |= BRpmDependent; break;
     case 7: a |= AWarning; b |= BRpmDependent; break;
     case 8: a |= AShutdown; b |= BRpmDependent; break;
-    default: break;
+    case 0: break;
+    default: return Refuse(failedField, QStringLiteral("Action"));
     }
     if (m_rec.ActionDirection == 0)
         a |= AAbove;

@@ -39,6 +39,17 @@ void XelBattery::SetLowBatteryVoltage(float volts)
         m_rec.lowBatteryVoltage = v;
 }
 
+float XelBattery::AlarmLimit() const { return m_rec.lowBatteryVoltageAlarm ? LowBatteryVoltage() : 0.0f; }
+
+void XelBattery::SetAlarmLimit(float volts)
+{
+    qint16 v;
+    if (!ToInteger(double(volts) * 10.0, v))
+        return;
+    m_rec.lowBatteryVoltage = v;
+    m_rec.lowBatteryVoltageAlarm = v != 0;
+}
+
 float XelBattery::BatteryVoltage() const { return float(m_rec.batteryVoltage); }
 
 void XelBattery::SetBatteryVoltage(float value)
@@ -96,6 +107,9 @@ bool XelBattery::ToImage(QByteArray& image, QString* failedField) const
 {
     const QString voltageField = QStringLiteral("LowBatteryVoltage");
     const qint32 limit = m_rec.lowBatteryVoltageAlarm ? m_rec.lowBatteryVoltage : 0;
+    // A limit of 0 is the unit's "alarm off": an alarm that is on needs one above it.
+    if (m_rec.lowBatteryVoltageAlarm && limit <= 0)
+        return Refuse(failedField, voltageField);
     switch (m_rec.batteryVoltage) {
     case 12:
         if (!PutByte(image, kBusSource, 0) || !PutByte(image, kTwelveVolt, 1))
@@ -115,6 +129,9 @@ bool XelBattery::ToImage(QByteArray& image, QString* failedField) const
             return Refuse(failedField, QStringLiteral("BatteryVoltage"));
         if (!PutWord(image, kLowWord, limit))
             return Refuse(failedField, voltageField);
+        // Another location byte would have the unit read another voltage.
+        if (m_rec.canBatteryType != 34 && m_rec.canBatteryType != 36 && m_rec.canBatteryType != 38)
+            return Refuse(failedField, QStringLiteral("CANBatteryType"));
         const qint32 j1939[8] = {20, m_rec.canBatteryType, 247, 0, 24, 254, 64, 0};
         for (int k = 0; k < 8; ++k)
             if (!PutByte(image, kDescriptor + k, j1939[k]))
@@ -131,7 +148,8 @@ bool XelBattery::ToImage(QByteArray& image, QString* failedField) const
                 return Refuse(failedField, QStringLiteral("BatteryVoltage"));
         break;
     default:
-        break;
+        // Nothing written would have the unit measure 24 V with its alarm off.
+        return Refuse(failedField, QStringLiteral("BatteryVoltage"));
     }
     if (!PutByte(image, kDelay, m_rec.delay))
         return Refuse(failedField, QStringLiteral("Delay"));

@@ -24,8 +24,14 @@ public:
     void SetBatteryVoltage(float value);
     // True when the voltage comes over J1939/J1587 rather than from the unit's own terminals.
     bool BatteryFromEngineBus() const { return m_rec.batteryVoltage == 1 || m_rec.batteryVoltage == 2 || m_rec.batteryVoltage == 999; }
+    // The alarm is on: the unit gets the limit; off, it gets 0, its own code for no alarm.
     bool LowBatteryVoltageAlarm() const { return m_rec.lowBatteryVoltageAlarm; }
     void SetLowBatteryVoltageAlarm(bool value) { m_rec.lowBatteryVoltageAlarm = value; }
+    // The limit as the unit gets it: LowBatteryVoltage while the alarm is on, else 0.
+    float AlarmLimit() const;
+    // A limit the user sets, as the unit reads its word: any limit but 0 switches the alarm on,
+    // 0 switches it off. A value the field cannot hold changes nothing.
+    void SetAlarmLimit(float volts);
     qint16 CANBatteryType() const { return m_rec.canBatteryType; }
     void SetCANBatteryType(qint32 value) { if (FitsInteger(value)) m_rec.canBatteryType = qint16(value); }
 

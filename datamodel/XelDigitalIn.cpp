@@ -258,6 +258,12 @@ bool XelDigitalIn::ToImage(QByteArray& image, QString* failedField) const
         return true;
     }
 
+    // Codes outside the lists would reach the unit as another switch type, no action or a bus
+    // input without its bus.
+    if (m_rec.SwitchType > 1)
+        return Refuse(failedField, QStringLiteral("SwitchType"));
+    if (m_rec.InputType != 0 && m_rec.InputType != 3 && m_rec.InputType != 4)
+        return Refuse(failedField, QStringLiteral("InputType"));
     quint8 flags = FlagActive;
     if (m_rec.SwitchType == 1)
         flags |= FlagNormallyOpen;
@@ -265,7 +271,7 @@ bool XelDigitalIn::ToImage(QByteArray& image, QString* failedField) const
     case 1: flags |= FlagWarning; break;
     case 2: flags |= FlagAlarm; break;
     case 3: flags |= FlagShutdown; break;
-    default: break;
+    default: return Refuse(failedField, QStringLiteral("Action"));
     }
     if (m_rec.OnRunOnly)
         flags |= FlagOnRunOnly;

@@ -6,6 +6,8 @@
 
 namespace {
 constexpr int kFunctionByteBase = 2537;
+// Standby, LCD Light On, Start Disabled, LOCAL Mode.
+constexpr int kLastFunction = 4;
 constexpr int kInputs = 2;
 
 // Only inputs 1 and 2 have a byte; 2537 + any other index lands in another part's bytes.
@@ -97,7 +99,10 @@ bool XelDigitalInAdditional::ToImage(QByteArray& image, QString* failedField) co
 {
     if (!HasImageByte(m_rec.Index))
         return ImageAccess::Refuse(failedField, QStringLiteral("Index"));
-    if (!ImageAccess::PutByte(image, kFunctionByteBase + m_rec.Index, m_rec.FunctionNo))
+    // An input out of use has no function on the unit; one in use has one of the list's.
+    if (m_rec.InUse && m_rec.FunctionNo > kLastFunction)
+        return ImageAccess::Refuse(failedField, QStringLiteral("FunctionNo"));
+    if (!ImageAccess::PutByte(image, kFunctionByteBase + m_rec.Index, m_rec.InUse ? m_rec.FunctionNo : 0))
         return ImageAccess::Refuse(failedField, QStringLiteral("FunctionNo"));
     return true;
 }

@@ -15,6 +15,10 @@ const quint8 kEngineHours2[8] = {0, 127, 247, 0, 0, 0, 128, 0};
 const int kEngineHoursAt = 2908;
 const int kShutdownOverrideCode = 90;
 const qint32 kNoSPN = 65535;
+// Byte 3 carries the language in its low four bits, beside the Classified (16) and CAN (128) flags.
+const int kLanguageLimit = 16;
+const int kLastOperationMode = 3;
+const int kLastEngineHourSource = 2;
 
 QDateTime ZeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
@@ -225,11 +229,16 @@ bool XelMain::ToImage(QByteArray& image, const QString& sFirmware, QString* fail
 {
     using namespace ImageAccess;
     const Record& r = m_rec;
-    if (!PutByte(image, 669, r.operationMode))
+    // A mode the unit does not know would be run as one it does.
+    if (r.operationMode > kLastOperationMode || !PutByte(image, 669, r.operationMode))
         return Refuse(failedField, QStringLiteral("OperationMode"));
-    if (!PutByte(image, 3, r.language + (r.classified ? 16 : 0) + (r.can ? 128 : 0)))
+    // A larger language would switch the flags beside it.
+    if (r.language >= kLanguageLimit || !PutByte(image, 3, r.language + (r.classified ? 16 : 0) + (r.can ? 128 : 0)))
         return Refuse(failedField, QStringLiteral("Language"));
-    const int source = r.can ? r.engineHours : 0;
+    // Any other source would reach the unit as "Local".
+    if (r.engineHours > kLastEngineHourSource)
+        return Refuse(failedField, QStringLiteral("EngineHours"));
+    const int source = EngineHourSource();
     if (!PutByte(image, 3073, r.engineType < 0 ? 255 : r.engineType))
         return Refuse(failedField, QStringLiteral("EngineType"));
     const quint8* hours = source == 1 ? kEngineHours1 : source == 2 ? kEngineHours2 : nullptr;
@@ -250,7 +259,8 @@ bool XelMain::ToImage(QByteArray& image, const QString& sFirmware, QString* fail
         return Refuse(failedField, QStringLiteral("PrinterOutput"));
     if (!PutByte(image, 3078, r.ackOnWarning ? 1 : 0))
         return Refuse(failedField, QStringLiteral("AckOnWarning"));
-    if (!PutWord(image, 3096, r.canDiagnose ? r.canSPN : kNoSPN))
+    // The SPN that stands for "no diagnosis" cannot be the one diagnosed.
+    if ((r.canDiagnose && r.canSPN == kNoSPN) || !PutWord(image, 3096, r.canDiagnose ? r.canSPN : kNoSPN))
         return Refuse(failedField, QStringLiteral("CANSPN"));
     if (!PutByte(image, 3098, r.canProtectLamp ? 1 : 0))
         return Refuse(failedField, QStringLiteral("CANProtectLamp"));

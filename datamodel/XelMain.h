@@ -53,6 +53,8 @@ public:
     bool AckOnWarning() const { return m_rec.ackOnWarning; }
     void SetAckOnWarning(bool value) { m_rec.ackOnWarning = value; }
     quint8 EngineHours() const { return m_rec.engineHours; }
+    // The source the unit gets: the bus sources only while the engine bus is used, else 0 (Local).
+    quint8 EngineHourSource() const { return m_rec.can ? m_rec.engineHours : 0; }
     void SetEngineHours(qint32 value) { if (FitsByte(value)) m_rec.engineHours = quint8(value); }
     bool CANProtectLamp() const { return m_rec.canProtectLamp; }
     void SetCANProtectLamp(bool value) { m_rec.canProtectLamp = value; }

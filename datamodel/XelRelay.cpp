@@ -121,7 +121,8 @@ bool XelRelay::ToImage(QByteArray& image, const QString& sFirmware, bool bNew, Q
     if (m_rec.index < 1 || m_rec.index > count)
         return ImageAccess::Refuse(failedField, QStringLiteral("Index"));
     const int at = (bNew ? kNewImageStart : kImageStart) + m_rec.index - 1;
-    int code = m_rec.functionNo;
+    // A relay out of use drives nothing on the unit, whatever function it still stores.
+    int code = m_rec.inUse ? m_rec.functionNo : 0;
     if (!bNew && code >= kOldEncodeFrom && IsOldFirmware(sFirmware))
         code -= kOldOffset;
     if (!ImageAccess::PutByte(image, at, code))

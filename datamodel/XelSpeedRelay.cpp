@@ -56,7 +56,9 @@ bool XelSpeedRelay::ToImage(QByteArray& image, QString* failedField) const
     // An Index outside the speed relay registers would overwrite another part's bytes.
     if (m_rec.index < 1 || m_rec.index > kImageCount)
         return ImageAccess::Refuse(failedField, QStringLiteral("Index"));
-    if (!ImageAccess::PutWord(image, kImageStart + 2 * (m_rec.index - 1), m_rec.inUse ? m_rec.rpm : 0))
+    // The unit takes a speed of 0 for a speed relay out of use.
+    if ((m_rec.inUse && m_rec.rpm < 1)
+        || !ImageAccess::PutWord(image, kImageStart + 2 * (m_rec.index - 1), m_rec.inUse ? m_rec.rpm : 0))
         return ImageAccess::Refuse(failedField, QStringLiteral("RPM"));
     return true;
 }

@@ -182,7 +182,8 @@ bool XelSpeedSensor::ToImage(QByteArray& image, QString* failedField) const
             return Refuse(failedField, QStringLiteral("PulsesPerRevolution(%1)").arg(n));
         switch (d.pickupType[n]) {
         case 1:
-            if (!PutByte(image, in.pulses, d.pulsesPerRevolution[n]))
+            // No pulses reads back as no pickup on the unit.
+            if (d.pulsesPerRevolution[n] == 0 || !PutByte(image, in.pulses, d.pulsesPerRevolution[n]))
                 return Refuse(failedField, QStringLiteral("PulsesPerRevolution(%1)").arg(n));
             break;
         case 2:
@@ -191,8 +192,11 @@ bool XelSpeedSensor::ToImage(QByteArray& image, QString* failedField) const
                 || !PutByte(image, in.kind, 0))
                 return Refuse(failedField, QStringLiteral("PickupType(%1)").arg(n));
             break;
-        default:
+        case 0:
             break;
+        default:
+            // The unit would run without this pickup while the setup names one.
+            return Refuse(failedField, QStringLiteral("PickupType(%1)").arg(n));
         }
     }
     if (!PutWord(image, 658, d.readyToTakeLoad))

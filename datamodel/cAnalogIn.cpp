@@ -56,12 +56,21 @@ bool cAnalogIn::ToImage(QByteArray& image, const QString& sFirmware, SetupFault*
 {
     const bool old = PartHelpers::IsFiveChannelFirmware(sFirmware);
     int position = 0;
+    // The unit keeps one pair of speed points for every speed-dependent channel.
+    const XelAnalogIn* speedLine = nullptr;
     for (XelAnalogIn* channel : *this) {
         ++position;
         if (old && position > kOldFirmwareChannels)
             return true;
         QString field;
-        if (!channel->ToImage(image, &field)) {
+        const bool speedDependent = channel->Active() && channel->Action() >= 6 && channel->Action() <= 8;
+        if (speedDependent && speedLine && channel->RPM(0) != speedLine->RPM(0))
+            field = QStringLiteral("RPM(0)");
+        else if (speedDependent && speedLine && channel->RPM(1) != speedLine->RPM(1))
+            field = QStringLiteral("RPM(1)");
+        if (speedDependent && !speedLine)
+            speedLine = channel;
+        if (!field.isEmpty() || !channel->ToImage(image, &field)) {
             if (fault) {
                 fault->Item = channel->Index();
                 fault->Field = field;

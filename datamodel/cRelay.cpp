@@ -64,6 +64,9 @@ bool cRelay::FromImage(const QByteArray& image, const QString& sFirmware, bool b
 bool cRelay::ToImage(QByteArray& image, const QString& sFirmware, bool bNew, SetupFault* fault) const
 {
     const bool ok = EncodeEach(fault, [&](XelRelay& r, QString* field) { return r.ToImage(image, sFirmware, bNew, field); });
-    ImageAccess::PutByte(image, kT44DisableBWByte, m_t44DisableBW ? 1 : 0);
+    // One byte for both sets: the unit gets the main set's flag, the one the pages and reports
+    // show (an older file gives the terminal card's none of its own).
+    if (!bNew)
+        ImageAccess::PutByte(image, kT44DisableBWByte, m_t44DisableBW ? 1 : 0);
     return ok;
 }

@@ -276,7 +276,7 @@ void SetupReport::PrintMain()
     }
     Row(kRowFormat, {QStringLiteral("Engine Manufacturer"),
                      m_state.ADO ? m_state.ADO->GetManufacturerFromID(m.EngineType()) : QString()});
-    switch (m.EngineHours()) {
+    switch (m.EngineHourSource()) {
     case 0: Row(kRowFormat, {QStringLiteral("Engine Hours"), QStringLiteral("Local")}); break;
     case 1: Row(kRowFormat, {QStringLiteral("Engine Hours"), QStringLiteral("Read from J1939")}); break;
     case 2: Row(kRowFormat, {QStringLiteral("Engine Hours"), QStringLiteral("Read from J1587")}); break;

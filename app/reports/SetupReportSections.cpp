@@ -169,7 +169,7 @@ void SetupReport::PrintBattery()
     } else {
         row(kValueFormat, {QStringLiteral("Start Battery Voltage"), SingleText(v), QStringLiteral("V")});
     }
-    row(kValueFormat, {QStringLiteral("Low Battery Voltage"), SingleText(b.LowBatteryVoltage()), QStringLiteral("V")});
+    row(kValueFormat, {QStringLiteral("Low Battery Voltage"), SingleText(b.AlarmLimit()), QStringLiteral("V")});
     row(kValueFormat, {QStringLiteral("Delay Before Alarm"), Num(b.Delay()), QStringLiteral("Seconds")});
     ReservedHeading({QStringLiteral("Battery"), QString(), QString()}, 2500, LinesHeight(lines));
     PrintLines(lines);

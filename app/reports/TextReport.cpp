@@ -139,7 +139,7 @@ void MainSection(Lines& out, MainState& state, const XelObject& setup)
     }
     const QString maker = state.ADO ? state.ADO->GetManufacturerFromID(m.EngineType()) : QString();
     out.Item(1, QStringLiteral("Engine Manufacturer       ") + maker);
-    switch (m.EngineHours()) {
+    switch (m.EngineHourSource()) {
     case 0: out.Item(1, QStringLiteral("Engine Hours              Local")); break;
     case 1: out.Item(1, QStringLiteral("Engine Hours              Read from CAN")); break;
     case 2: out.Item(1, QStringLiteral("Engine Hours              Read from J1587")); break;
@@ -358,7 +358,7 @@ void BatterySection(Lines& out, const XelObject& setup)
     } else {
         out.Item(1, QStringLiteral("Start Battery Voltage     ") + SingleText(v) + " V");
     }
-    out.Item(1, QStringLiteral("Low Battery Voltage Alarm ") + SingleText(b.LowBatteryVoltage()) + " V");
+    out.Item(1, QStringLiteral("Low Battery Voltage Alarm ") + SingleText(b.AlarmLimit()) + " V");
     out.Item(1, QStringLiteral("Delay                     ") + Seconds(b.Delay()));
     out.Blank(2);
 }

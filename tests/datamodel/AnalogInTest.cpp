@@ -351,6 +351,7 @@ TEST(AnalogInImage, SpeedDependentWarning)
 
 TEST(AnalogInImage, SharedSpeedPointsComeFromTheLaterChannel)
 {
+    // The unit holds one pair: channels whose points differ are refused, the later one named.
     cAnalogIn c;
     for (int k = 1; k <= 11; ++k)
         c.Add(k, "t");
@@ -362,6 +363,12 @@ TEST(AnalogInImage, SharedSpeedPointsComeFromTheLaterChannel)
         a->SetRPM(1, k * 1000);
     }
     QByteArray image(8256, '\0');
+    SetupFault fault;
+    EXPECT_FALSE(c.ToImage(image, "4.47", &fault));
+    EXPECT_EQ(fault.Item, 2);
+    EXPECT_EQ(fault.Field, "RPM(0)");
+    Channel(c, 1)->SetRPM(0, 200);
+    Channel(c, 1)->SetRPM(1, 2000);
     ASSERT_TRUE(c.ToImage(image, "4.47"));
     EXPECT_EQ(image.mid(3068, 4), Bytes({0, 200, 0x07, 0xD0}));
     ASSERT_TRUE(c.FromImage(image, "4.47"));
@@ -432,7 +439,8 @@ TEST(AnalogInImage, InputTypeCodes)
         a.SetIndex(1);
         a.SetActive(true);
         a.SetInputType(t);
-        ASSERT_TRUE(a.ToImage(image));
+        // A type no list offers would reach the unit as 4..20mA.
+        ASSERT_EQ(a.ToImage(image), t <= 4) << t;
         EXPECT_EQ(quint8(image.at(415)), codes[t]) << t;
     }
 }

@@ -186,6 +186,16 @@ TEST(Battery, AlarmOffWritesAZeroLimit)
     ASSERT_TRUE(back.FromImage(image, "4.47"));
     EXPECT_FALSE(back.LowBatteryVoltageAlarm());
     EXPECT_FLOAT_EQ(back.BatteryVoltage(), 24.0f);
+    EXPECT_FLOAT_EQ(b.AlarmLimit(), 0.0f);
+
+    // A limit the user sets is read as the unit reads its word: on, and 0 off again.
+    b.SetAlarmLimit(22.5f);
+    EXPECT_TRUE(b.LowBatteryVoltageAlarm());
+    EXPECT_FLOAT_EQ(b.AlarmLimit(), 22.5f);
+    ASSERT_TRUE(b.ToImage(image));
+    EXPECT_EQ(image.mid(666, 2), Bytes({0, 225}));
+    b.SetAlarmLimit(0.0f);
+    EXPECT_FALSE(b.LowBatteryVoltageAlarm());
 }
 
 TEST(Battery, BusSourcesCarryTheirDescriptor)
@@ -218,16 +228,14 @@ TEST(Battery, BusSourcesCarryTheirDescriptor)
     EXPECT_FALSE(b.ToImage(image));
 }
 
-TEST(Battery, AnUnknownSourceWritesOnlyTheDelay)
+TEST(Battery, AnUnknownSourceIsRefused)
 {
-    XelBattery b;
+    XelBattery b; // nothing written would have the unit measure 24 V with its alarm off
     b.SetBatteryVoltage(7.0f);
-    b.SetDelay(6);
     b.SetLowBatteryVoltageAlarm(true);
     b.SetLowBatteryVoltage(10.0f);
     QByteArray image = NewImage();
-    ASSERT_TRUE(b.ToImage(image));
-    EXPECT_EQ(image.mid(663, 5), Bytes({0, 0, 6, 0, 0}));
+    EXPECT_FALSE(b.ToImage(image));
 }
 
 TEST(Battery, OldFirmwareIgnoresTheBusAndTwelveVoltBytes)

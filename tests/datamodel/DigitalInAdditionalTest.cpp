@@ -69,6 +69,10 @@ TEST(DigitalInAdditional, ImageByte)
     QByteArray image(8256, '\0');
     image[2538] = char(7);
     ASSERT_TRUE(c.ToImage(image));
+    // Out of use, the input has no function on the unit whatever it stores.
+    EXPECT_EQ(image.mid(2538, 2), Bytes({0, 0}));
+    two->SetInUse(true);
+    ASSERT_TRUE(c.ToImage(image));
     EXPECT_EQ(image.mid(2538, 2), Bytes({0, 4}));
     two->SetText("kept");
     ASSERT_TRUE(c.FromImage(image));

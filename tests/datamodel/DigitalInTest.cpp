@@ -250,9 +250,8 @@ TEST(DigitalInImage, ActionAndRunBits)
     d.SetAction(2);
     ASSERT_TRUE(d.ToImage(image));
     EXPECT_EQ(quint8(image.at(6)), 1 + 8 + 32);
-    d.SetAction(9); // no action bit
-    ASSERT_TRUE(d.ToImage(image));
-    EXPECT_EQ(quint8(image.at(6)), 1 + 32);
+    d.SetAction(9); // no action the unit knows
+    EXPECT_FALSE(d.ToImage(image));
 }
 
 TEST(DigitalInImage, InactiveWritesOnlyItsFlagBytes)
@@ -304,6 +303,7 @@ TEST(DigitalInImage, LowInputsWithBusTypeHaveNoBlock)
     XelDigitalIn d;
     d.SetIndex(9);
     d.SetActive(true);
+    d.SetAction(2);
     d.SetInputType(4);
     d.SetJValues(BusParameter());
     ASSERT_TRUE(d.ToImage(image));

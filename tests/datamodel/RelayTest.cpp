@@ -155,6 +155,8 @@ TEST(Relay, OldFirmwareShiftsCodesBothWays)
     XelRelay* b = relays.Add(2, "");
     a->SetFunctionNo(38);
     b->SetFunctionNo(37);
+    a->SetInUse(true);
+    b->SetInUse(true);
     QByteArray image = NewImage();
     ASSERT_TRUE(relays.ToImage(image, "1.5", false));
     EXPECT_EQ(image.mid(670, 2), Bytes({31, 37}));
@@ -189,9 +191,15 @@ TEST(Relay, TheTerminalCardIsNeverConvertedOnWrite)
     cRelay relayNew;
     relayNew.Add(1, "", "K7")->SetFunctionNo(46);
     relayNew.Add(2, "", "K9")->SetFunctionNo(66);
+    for (XelRelay* r : relayNew.NewEnum())
+        r->SetInUse(true);
     QByteArray image = NewImage();
     ASSERT_TRUE(relayNew.ToImage(image, "1.5", true));
     EXPECT_EQ(image.mid(684, 2), Bytes({46, 66}));
+    // A relay out of use drives nothing, whatever it stores.
+    relayNew.Item(2)->SetInUse(false);
+    ASSERT_TRUE(relayNew.ToImage(image, "1.5", true));
+    EXPECT_EQ(image.mid(684, 2), Bytes({46, 0}));
     EXPECT_EQ(At(image, 670), 0);
 
     image[685] = 31; // decoding converts in both areas
@@ -205,6 +213,8 @@ TEST(Relay, AnIndexOutsideItsAreaFailsWithoutTouchingOtherBytes)
     relays.Add(1, "")->SetFunctionNo(5);
     relays.Add(15, "")->SetFunctionNo(6);
     relays.Add(3, "")->SetFunctionNo(7);
+    for (XelRelay* r : relays.NewEnum())
+        r->SetInUse(true);
     QByteArray image = NewImage();
     EXPECT_FALSE(relays.ToImage(image, "4.47", false));
     EXPECT_EQ(At(image, 670), 5);
@@ -221,6 +231,7 @@ TEST(Relay, AnIndexOutsideItsAreaFailsWithoutTouchingOtherBytes)
 
     cRelay full;
     full.Add(14, "")->SetFunctionNo(9);
+    full.Item(1)->SetInUse(true);
     ASSERT_TRUE(full.ToImage(image, "4.47", false));
     EXPECT_EQ(At(image, 683), 9);
 }
@@ -229,13 +240,13 @@ TEST(Relay, BothSetsShareTheTerminal44Byte)
 {
     cRelay relays;
     cRelay relayNew;
-    relayNew.SetRelayT44DisableBW(true);
+    relays.SetRelayT44DisableBW(true);
     QByteArray image = NewImage();
     ASSERT_TRUE(relays.ToImage(image, "4.47", false));
-    ASSERT_TRUE(relayNew.ToImage(image, "4.47", true));
+    ASSERT_TRUE(relayNew.ToImage(image, "4.47", true)); // the main set's flag is the unit's
     EXPECT_EQ(At(image, 3074), 1);
-    ASSERT_TRUE(relays.FromImage(image, "4.47", false));
-    EXPECT_TRUE(relays.RelayT44DisableBW());
+    ASSERT_TRUE(relayNew.FromImage(image, "4.47", true));
+    EXPECT_TRUE(relayNew.RelayT44DisableBW());
 
     // Too short for the flag: it keeps its value and nothing fails.
     relays.SetRelayT44DisableBW(false);

@@ -4,11 +4,16 @@
 #include "DocumentTestSupport.h"
 
 #include "datamodel/XelAnalogIn.h"
+#include "datamodel/XelBattery.h"
 #include "datamodel/XelDigitalIn.h"
+#include "datamodel/XelDigitalInAdditional.h"
 #include "datamodel/XelMain.h"
+#include "datamodel/XelSpeedRelay.h"
 #include "datamodel/XelSpeedSensor.h"
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
+#include "datamodel/cDigitalInAdditional.h"
+#include "datamodel/cSpeedRelay.h"
 
 #include <QtEndian>
 #include <cctype>
@@ -146,13 +151,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SetupFaultPartsTest : public DocumentFixture {};
 
+using Set = std::function<void(XelObject&, int)>;
+// An active switch input 10 or analog input 2, the value given to one of its fields.
+Set Switch10(std::function<void(XelDigitalIn*, int)> set)
+{
+    return [=](XelObject& d, int v) { d.DigitalIn()->Item(10)->SetActive(true), set(d.DigitalIn()->Item(10), v); };
+}
+Set Analog2(std::function<void(XelAnalogIn*, int)> set)
+{
+    return [=](XelObject& d, int v) { d.AnalogIn()->Item(2)->SetActive(true), set(d.AnalogIn()->Item(2), v); };
+}
+// A value the unit would read otherwise just outside, and the one just inside that is built.
+struct Edge { const char* expected; Set set; int outside, inside; };
+const Edge kEdges[] = {
+    {"Main: Language", [](XelObject& d, int v) { d.Main()->SetLanguage(v); }, 16, 15},
+    {"Main: OperationMode", [](XelObject& d, int v) { d.Main()->SetOperationMode(v); }, 4, 3},
+    {"Main: EngineHours", [](XelObject& d, int v) { d.Main()->SetCAN(true), d.Main()->SetEngineHours(v); }, 3, 2},
+    {"Main: CANSPN", [](XelObject& d, int v) { d.Main()->SetCANDiagnose(true), d.Main()->SetCANSPN(v); }, 65535, 65534},
+    {"SpeedSensor: PickupType(1)", [](XelObject& d, int v) { d.SpeedSensor()->SetPickupType(1, v); }, 4, 3},
+    {"SpeedSensor: PulsesPerRevolution(0)", [](XelObject& d, int v) { d.SpeedSensor()->SetPulsesPerRevolution(0, v); }, 0, 1},
+    {"Battery: BatteryVoltage", [](XelObject& d, int v) { d.Battery()->SetBatteryVoltage(float(v)); }, 36, 24},
+    {"Battery: LowBatteryVoltage", [](XelObject& d, int v) { d.Battery()->SetLowBatteryVoltage(v / 10.0f); }, 0, 1},
+    {"Battery: CANBatteryType", [](XelObject& d, int v) { d.Battery()->SetBatteryVoltage(1), d.Battery()->SetCANBatteryType(v); }, 37, 36},
+    {"DigitalIn 10: JValues", Switch10([](XelDigitalIn* in, int v) { JData j; j.iShr = quint8(v); in->SetInputType(3), in->SetJValues(j); }), 64, 63},
+    {"DigitalIn 10: Action", Switch10([](XelDigitalIn* in, int v) { in->SetAction(v); }), 4, 3},
+    {"DigitalIn 10: SwitchType", Switch10([](XelDigitalIn* in, int v) { in->SetSwitchType(v); }), 2, 1},
+    {"DigitalIn 10: InputType", Switch10([](XelDigitalIn* in, int v) { in->SetInputType(v); }), 5, 4},
+    {"AnalogIn 2: Action", Analog2([](XelAnalogIn* a, int v) { a->SetAction(v); }), 9, 8},
+    {"AnalogIn 2: ActionDirection", Analog2([](XelAnalogIn* a, int v) { a->SetActionDirection(v); }), 2, 1},
+    {"AnalogIn 2: InputType", Analog2([](XelAnalogIn* a, int v) { a->SetInputType(v); }), 5, 4},
+    {"DigitalInAdditional 1: FunctionNo", [](XelObject& d, int v) { d.DigitalInAdditional()->Item(1)->SetInUse(true), d.DigitalInAdditional()->Item(1)->SetFunctionNo(v); }, 5, 4},
+    {"SpeedRelays 2: RPM", [](XelObject& d, int v) { d.SpeedRelays()->Item(2)->SetInUse(true), d.SpeedRelays()->Item(2)->SetRPM(v); }, 0, 1},
+};
+
 TEST_F(SetupFaultPartsTest, EveryPartThatCannotEncodeIsNamed)
 {
     struct Case {
-        const char* expected;
+        const char* expected; // empty: the value fits and the image is built
         std::function<void(XelObject&)> spoil;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"Main: CANSPN", [](XelObject& d) { d.Main()->SetCANDiagnose(true); d.Main()->SetCANSPN(70000); }},
         {"SpeedSensor: Speeding", [](XelObject& d) { d.SpeedSensor()->SetSpeeding(-1); }},
         {"DigitalIn 10: JValues",
@@ -174,10 +212,13 @@ TEST_F(SetupFaultPartsTest, EveryPartThatCannotEncodeIsNamed)
              in->SetJValues(j);
          }},
     };
+    for (const Edge& e : kEdges)
+        for (const int v : {e.outside, e.inside})
+            cases.push_back({v == e.outside ? e.expected : "", [e, v](XelObject& d) { e.set(d, v); }});
     for (const Case& c : cases) {
         auto doc = CreateDefaultSetupDocument();
         c.spoil(*doc);
-        EXPECT_FALSE(doc->CreateSetup("4.47")) << c.expected;
+        EXPECT_EQ(doc->CreateSetup("4.47"), !*c.expected) << c.expected;
         EXPECT_EQ(doc->SetupError(), c.expected);
         // The parts after the failing one are still built.
         const QByteArray image = ImageOf(*doc);

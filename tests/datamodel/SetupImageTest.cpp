@@ -58,6 +58,8 @@ std::unique_ptr<XelObject> KnownSetup()
     doc->SpeedRelays()->Item(1)->SetInUse(true);
     doc->SpeedRelays()->Item(1)->SetRPM(1500);
     doc->DigitalInAdditional()->Item(2)->SetFunctionNo(3);
+    doc->DigitalInAdditional()->Item(2)->SetInUse(true);
+    doc->Relay()->Item(2)->SetFunctionNo(40); // out of use: the unit gets no function
     doc->Info()->SetInfo("Unit {AUTHOR}");
     return doc;
 }
@@ -102,6 +104,7 @@ TEST_P(SetupImageFirmwareTest, AKnownSetupGivesTheBytesOfTheImageMap)
     EXPECT_EQ(im.mid(661, 8), Hex("B4 03 00 3C 3C 00FF 3C")); // ..., 664 = 60, battery, run delay
     EXPECT_EQ(quint8(im[669]), 0);  // operation mode
     EXPECT_EQ(quint8(im[670]), old ? 31 : 38);
+    EXPECT_EQ(quint8(im[671]), 0);
     EXPECT_EQ(im.mid(684, 2), Hex("2E 42"));
     EXPECT_EQ(im.mid(686, 38), QByteArray("Unit TESTER") + Zeros(27));
     EXPECT_EQ(im.mid(724, 38), Zeros(38));
@@ -153,14 +156,12 @@ TEST_F(SetupImageTest, TheLanguageByteChoosesTheDisplayTexts)
     ASSERT_FALSE(spanish.isEmpty());
     EXPECT_EQ(im.mid(990, spanish.size()), spanish);
 
-    // 100 to 127 is the language plus 100 (105 And 15 would be 9, whose first text is the same).
-    const QByteArray spanishTexts = im.mid(990, 2584 - 990);
+    // A language past the byte's low four bits would reach the flags beside it (105 is read
+    // as language 5 with CAN on): refused.
     doc->Main()->SetClassified(false);
     doc->Main()->SetLanguage(105);
-    ASSERT_TRUE(doc->CreateSetup("4.47"));
-    im = ImageOf(*doc);
-    ASSERT_EQ(quint8(im[3]), 105);
-    EXPECT_EQ(im.mid(990, 2584 - 990), spanishTexts);
+    EXPECT_FALSE(doc->CreateSetup("4.47"));
+    EXPECT_EQ(doc->SetupError(), "Main: Language");
     doc->Main()->SetClassified(true);
 
     // The Italian block has 11 texts only.

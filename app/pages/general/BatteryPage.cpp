@@ -193,8 +193,9 @@ void BatteryPage::ShowBattery(XelBattery& part)
 {
     ScopedFlag loading(m_loading);
     const int voltage = int(std::lround(part.BatteryVoltage()));
-    // The limits follow the stored voltage, so a 12 V setup can be edited at once.
-    ApplyRange(KindOfVoltage(voltage), part.LowBatteryVoltage());
+    // The limits follow the stored voltage, so a 12 V setup can be edited at once. The limit
+    // shown is the one the unit gets: 0.0 while the alarm is off.
+    ApplyRange(KindOfVoltage(voltage), part.AlarmLimit());
     dialoghelpers::ShowValue(numBatteryDelay, part.Delay(), kDelayMin, kDelayMax);
     {
         // A voltage no entry carries (999, an external source) shows no entry and stays stored.
@@ -209,7 +210,11 @@ void BatteryPage::StoreBattery(XelBattery& part)
 {
     if (m_loading)
         return;
-    part.SetLowBatteryVoltage(numBatteryLowBatteryVAlarm->Value());
+    // Only a limit the user changed is stored, and it switches the alarm as the unit reads it;
+    // an alarm that is off stays off while its 0.0 is left alone.
+    const float limit = numBatteryLowBatteryVAlarm->Value();
+    if (extra::RoundHalfEven(double(limit) * 10.0) != extra::RoundHalfEven(double(part.AlarmLimit()) * 10.0))
+        part.SetAlarmLimit(limit);
     part.SetDelay(numBatteryDelay->Value());
     if (cmbBatteryStartBatteryVoltage->currentIndex() >= 0)
         part.SetBatteryVoltage(float(ChosenVoltage()));
@@ -227,7 +232,10 @@ void BatteryPage::StoreCurrent()
 
 bool BatteryPage::ValidateBattery()
 {
-    return ValidateAlarm(ChosenVoltage() == 12, numBatteryLowBatteryVAlarm->Value(), numBatteryDelay->Value(), false);
+    const XelObject* setup = m_state.XelObject();
+    const bool alarmOn = !setup || !setup->Battery() || setup->Battery()->LowBatteryVoltageAlarm();
+    return ValidateAlarm(ChosenVoltage() == 12, alarmOn, numBatteryLowBatteryVAlarm->Value(), numBatteryDelay->Value(),
+                         false);
 }
 
 bool BatteryPage::ValidateHeldBattery()
@@ -236,15 +244,17 @@ bool BatteryPage::ValidateHeldBattery()
     if (!setup || !setup->Battery())
         return true;
     const XelBattery& part = *setup->Battery();
-    return ValidateAlarm(std::lround(part.BatteryVoltage()) == 12, part.LowBatteryVoltage(), part.Delay(), true);
+    return ValidateAlarm(std::lround(part.BatteryVoltage()) == 12, part.LowBatteryVoltageAlarm(), part.LowBatteryVoltage(),
+                         part.Delay(), true);
 }
 
-bool BatteryPage::ValidateAlarm(bool twelveVolt, float alarm, int delay, bool held)
+bool BatteryPage::ValidateAlarm(bool twelveVolt, bool alarmOn, float alarm, int delay, bool held)
 {
     const int min = twelveVolt ? 9 : 18;
     const int max = twelveVolt ? 15 : 30;
-    // A value outside the range is caught whatever the setup held when it was shown.
-    if (alarm < float(min) || alarm > float(max)) {
+    // A value outside the range is caught whatever the setup held when it was shown; the limit
+    // of an alarm that is off never reaches the unit and is not judged.
+    if (alarmOn && (alarm < float(min) || alarm > float(max))) {
         RefuseValue(m_state, held, TabBattery, 851, {min, max}, numBatteryLowBatteryVAlarm);
         return false;
     }

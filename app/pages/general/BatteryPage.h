@@ -42,7 +42,7 @@ private:
     void ApplyRange(int kind, float value);
     int ChosenVoltage() const;
     // The checks on an alarm limit and delay; held: the setup's, whose failure shows the page.
-    bool ValidateAlarm(bool twelveVolt, float alarm, int delay, bool held);
+    bool ValidateAlarm(bool twelveVolt, bool alarmOn, float alarm, int delay, bool held);
 
     MainState& m_state;
     bool m_loading = false; // the Battery loading flag

@@ -389,7 +389,7 @@ void MainPage::ShowMain(XelMain& main)
         cmbMainOutput->setCurrentIndex(main.PrinterOutput() ? 1 : 0);
     }
     OnOutputChanged();
-    pagecommon::SelectByItemData(cmbMainEngineHours, main.EngineHours());
+    ShowEngineHourSource();
 
     const QString user = main.User();
     if (m_state.frame) {
@@ -597,6 +597,22 @@ void MainPage::OnEngineTypeChanged()
     if (!setup || SetupLoading() || cmbMainEngineType->currentIndex() < 0)
         return;
     setup->Main()->SetEngineType(cmbMainEngineType->currentData().toInt());
+}
+
+void MainPage::ShowEngineHourSource()
+{
+    // The bus sources are listed only while the engine bus is used, as the unit takes them only
+    // then; the list shows the source the unit gets and the setup keeps the one chosen.
+    const XelObject* setup = Setup();
+    const bool bus = setup && setup->Main()->CAN();
+    const QSignalBlocker block(cmbMainEngineHours);
+    while (!bus && cmbMainEngineHours->count() > 1)
+        cmbMainEngineHours->removeItem(cmbMainEngineHours->count() - 1);
+    if (bus && cmbMainEngineHours->count() < 3) {
+        cmbMainEngineHours->addItem(QStringLiteral("Read from CAN"), 1);
+        cmbMainEngineHours->addItem(QStringLiteral("Read from J1587"), 2);
+    }
+    pagecommon::SelectByItemData(cmbMainEngineHours, setup ? setup->Main()->EngineHourSource() : 0);
 }
 
 void MainPage::OnEngineHoursChanged()

@@ -83,6 +83,7 @@ private:
     void OnDiagnosticsToggled();
     void OnEngineTypeChanged();
     void OnEngineHoursChanged();
+    void ShowEngineHourSource();
     void StoreCurrent();
     void ShowCANDetails(bool on);
     void ShowLightDelay(int code);

@@ -243,6 +243,7 @@ void MainPage::OnCANToggled(bool on, bool asked)
         StoreCurrent();
     }
 
+    ShowEngineHourSource();
     UpdateMIDLabel();
     conMainMID->SetChildrenEnabled(on);
     conMainMID->setVisible(on);

@@ -339,6 +339,30 @@ TEST_F(EndToEnd, TransmitLeavesTheImageInTheUnitAndReceiveBringsTheSameSetupBack
     }
 }
 
+// A unit whose low-battery alarm is off (register 333 = 0) gets its setup back as it came, and a
+// limit typed on the Battery page then reaches it with the alarm on.
+TEST_F(EndToEnd, TheLowBatteryAlarmTheUnitGetsIsTheOneThePageShows)
+{
+    const struct Row { const char* typed; quint16 word; } rows[] = {{"", 0}, {"22.5", 225}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_TRUE(Open());
+        doubles.keys.shift = true; // no confirmations, no switch-setting window
+        window->ToolClick("transmit");
+        unitSim.SetRegister(333, 0);
+        window->ToolClick("load");
+        GoTo(TabBattery);
+        EXPECT_EQ(ShownText(Control("numBatteryLowBatteryVAlarm")), "0.0");
+        if (*row.typed)
+            Type(Control("numBatteryLowBatteryVAlarm"), row.typed);
+        window->ToolClick("transmit");
+        doubles.keys.shift = false;
+        EXPECT_EQ(Status(), Lang(223)) << Shown().join('|').toStdString();
+        EXPECT_EQ(unitSim.Register(333), row.word);
+        EXPECT_EQ(window->XelObject()->Battery()->LowBatteryVoltageAlarm(), row.word != 0);
+    }
+}
+
 // Every road that switches J1939/J1587 off leaves the pages without it and channels 12 to 17
 // gone; the setup saved then reads back as it was, every later part in its place.
 TEST_F(EndToEnd, ASetupWhoseCANWentOffIsSavedAsItReadsBack)

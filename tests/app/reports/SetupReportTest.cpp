@@ -431,12 +431,15 @@ TEST_F(SetupReportTest, MainRowsByValue)
         int hours;
         const char* lcdText;
         const char* hoursText; // "" for no row
+        bool can = true;
     } cases[] = {
         {0, 0, "Never Off", "Local"},      {1, 1, "Never Off", "Read from J1939"},
         {2, 2, "1 Minutes", "Read from J1587"}, {60, 3, "59 Minutes", ""},
         {61, 0, "1 Hours", "Local"},       {255, 7, "195 Hours", ""},
+        {61, 1, "1 Hours", "Local", false}, // without the bus the unit counts its own hours
     };
     for (const Case& c : cases) {
+        setup->Main()->SetCAN(c.can);
         setup->Main()->SetLCDLight(c.lcd);
         setup->Main()->SetEngineHours(c.hours);
         ASSERT_TRUE(Build());

@@ -138,6 +138,18 @@ TEST_F(BatteryPageTest, LimitsFollowTheStoredVoltageWhenShown)
     EXPECT_FLOAT_EQ(Part().LowBatteryVoltage(), 11.5f);
     Pick(24);
     EXPECT_FLOAT_EQ(Part().LowBatteryVoltage(), 23.0f);
+
+    // An alarm that is off shows the 0.0 the unit gets, and a limit typed switches it on.
+    Part().SetLowBatteryVoltageAlarm(false);
+    Reload(24, 22.0f);
+    EXPECT_FLOAT_EQ(Alarm()->Value(), 0.0f);
+    EXPECT_TRUE(page->ValidateHeldBattery());
+    Delay()->SetValue(30); // a store of the whole page
+    EXPECT_FALSE(Part().LowBatteryVoltageAlarm());
+    Alarm()->TextBox()->selectAll();
+    QTest::keyClicks(Alarm()->TextBox(), "22.5");
+    EXPECT_TRUE(Part().LowBatteryVoltageAlarm());
+    EXPECT_FLOAT_EQ(Part().LowBatteryVoltage(), 22.5f);
 }
 
 TEST_F(BatteryPageTest, AnUnlistedVoltageIsShownWithoutChoiceAndKept)
@@ -168,6 +180,7 @@ TEST_F(BatteryPageTest, ValidationMessagesFollowTheChosenVoltage)
         {2, 12.0f, 60, Lang(851, {18, 30}), "numBatteryLowBatteryVAlarm"},
         {24, 25.0f, 0, Lang(852, {1, 255}), "numBatteryDelay"},
         {24, 30.0f, 255, "", ""},
+        {24, 0.0f, 60, "", ""}, // 0 is the unit's "alarm off": no limit to judge
     };
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));

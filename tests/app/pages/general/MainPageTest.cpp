@@ -585,6 +585,7 @@ TEST_F(MainPageTest, CheckBoxesAndListsStoreTheirFields)
     Find<QCheckBox>("chkMainShutdownOverride")->setChecked(true);
     Find<QCheckBox>("chkMainInvertLCDOnAlarm")->setChecked(true);
     Find<QComboBox>("cmbMainLanguage")->setCurrentIndex(2);
+    Find<QCheckBox>("chkMainCAN")->setChecked(true); // the bus sources come with the bus
     Find<QComboBox>("cmbMainEngineHours")->setCurrentIndex(2);
     auto* engine = Find<QComboBox>("cmbMainEngineType");
     engine->setCurrentIndex(engine->findText("Scania"));
@@ -596,6 +597,12 @@ TEST_F(MainPageTest, CheckBoxesAndListsStoreTheirFields)
     EXPECT_EQ(main.EngineType(), 5);
     EXPECT_EQ(page->LanguageText(), extra::LanguageNames().value(2));
     EXPECT_EQ(page->OperationModeText(), "Auxiliary");
+    // Without the bus the list shows the unit's own count, and the choice comes back with it.
+    Find<QCheckBox>("chkMainCAN")->setChecked(false);
+    EXPECT_EQ(Find<QComboBox>("cmbMainEngineHours")->currentText(), "Local");
+    EXPECT_EQ(Find<QComboBox>("cmbMainEngineHours")->count(), 1);
+    Find<QCheckBox>("chkMainCAN")->setChecked(true);
+    EXPECT_EQ(Find<QComboBox>("cmbMainEngineHours")->currentText(), "Read from J1587");
 }
 
 TEST_F(MainPageTest, IndexesOutsideTheListsShowNoChoiceAndKeepTheirValue)

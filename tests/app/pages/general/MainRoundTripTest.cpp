@@ -381,7 +381,8 @@ TEST_F(RoundTripTest, AnUnchangedAllZeroReceiveIsShownCheckedAndKept)
         pages.StoreAll(*document);
 
         const QString attempts = Lang(831, {1, 20}), cranking = Lang(833, {2, 255});
-        EXPECT_EQ(Messages(), (QStringList{mode == 2 ? cranking : attempts, Lang(851, {18, 30}),
+        // The low-battery alarm is off (its word 0): its limit is not judged, the delay is.
+        EXPECT_EQ(Messages(), (QStringList{mode == 2 ? cranking : attempts, Lang(852, {1, 255}),
                                            mode == 2 ? attempts : cranking}));
         EXPECT_FALSE(document->Changed());
         const QString after = doubles.dir.filePath("after.qrn");
