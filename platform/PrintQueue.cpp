@@ -152,6 +152,9 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
     int signal = StopSignals::Instance().Poll();
     if (signal)
         watch.Stop();
+    // Only a print with no window on show may ask the server's password on the terminal.
+    const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    watch.SetTerminalAllowed(!gui || !WindowOnShow());
     std::thread worker([&] {
         got = question(*m_cups, watch);
         done = true;
@@ -160,7 +163,7 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
     // A server that answers at once is not waited for with the event loop running: nothing
     // else of the program runs meanwhile.
     const bool quick = answered.wait_for(std::chrono::milliseconds(kQuickMs)) == std::future_status::ready;
-    if (!quick && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (!quick && gui) {
         QEventLoop loop;
         QPointer<PrintProgress> box;
         std::optional<InputGate> gate;
@@ -182,7 +185,8 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
         QTimer later;
         later.setSingleShot(true);
         QObject::connect(&later, &QTimer::timeout, &loop, [&] {
-            if (done)
+            // A password asked on the terminal has said what the print waits for.
+            if (done || watch.PasswordAsked())
                 return;
             if (windowed) {
                 box = new PrintProgress(printer, DialogOwner());
