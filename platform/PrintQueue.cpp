@@ -223,11 +223,17 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
         check.reason = QStringLiteral("the print server does not know this printer");
         break;
     case CupsAnswer::NoServer: check.reason = QStringLiteral("no print server answers at ") + m_cups->Server(); break;
-    case CupsAnswer::Failed:
-        check.reason = !got.reason.isEmpty()           ? got.reason
-                       : got.error.trimmed().isEmpty() ? QStringLiteral("the print server gave no answer")
-                                                       : QStringLiteral("the print server says: ") + got.error.trimmed();
+    case CupsAnswer::Failed: {
+        // The server's own sentence ("Bad copies value 0.") goes on in the program's line, which
+        // ends it.
+        QString said = got.error.trimmed();
+        while (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
+        check.reason = !got.reason.isEmpty() ? got.reason
+                       : said.isEmpty()      ? QStringLiteral("the print server gave no answer")
+                                             : QStringLiteral("the print server says: ") + said;
         break;
+    }
     case CupsAnswer::Silent:
         check.reason = QStringLiteral("the print server %1 did not answer within %2 seconds")
                            .arg(m_cups->Server())

@@ -581,7 +581,7 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
     const QString buero = QString::fromUtf8("B\xc3\xbcro");
     PrivateCupsd cupsd;
     const QString why = cupsd.Start({{"Q"}, {"Rej", false}, {"Stop", true, true}, {buero}, {"-Dash"}, {"Gone"}},
-                                    {"Dest Q/inst copies=2"});
+                                    {"Dest Q/inst copies=2", "Dest Q/zero copies=0"});
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     env.Set("CUPS_SERVER", cupsd.Socket());
@@ -612,6 +612,7 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
         {buero.toUpper(), buero, false, notPrinted + "the print server does not know the printer \"B\u00dcRO\"."},
         {"Q/a/b", "Q", false, notPrinted + "the print server does not know the printer \"Q/a/b\"."},
         {"NoSuchQueue", "Q", false, notPrinted + "the print server does not know the printer \"NoSuchQueue\"."},
+        {"Q/zero", "Q", false, notPrinted + "printer 'Q/zero': the print server says: Bad copies value 0."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.printer.toStdString());
@@ -619,7 +620,8 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
         ASSERT_GE(before, 0);
         qint64 took = 0;
         EXPECT_EQ(Print(row.printer, took), row.printed);
-        EXPECT_TRUE(doubles.status.text.startsWith(row.status)) << doubles.status.text.toStdString();
+        EXPECT_TRUE(doubles.status.text.startsWith(row.status) && !doubles.status.text.endsWith(".."))
+            << doubles.status.text.toStdString();
         const PrivateCupsd::Made after = cupsd.Jobs(row.queue);
         EXPECT_EQ(after.jobs, before + (row.printed ? 1 : 0));
         if (row.copies)
