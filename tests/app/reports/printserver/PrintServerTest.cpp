@@ -758,7 +758,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
     PrivateCupsd cupsd;
     ASSERT_TRUE(QDir().mkpath(cupsd.Root() + "/ppd"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUARNO_TEST_DATA "/printserver/WideEdges.ppd"), cupsd.Root() + "/ppd/Wide.ppd"));
-    const QString why = cupsd.Start({{"Q"}, {"Wide"}}, {});
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARNO_TEST_DATA "/printserver/OwnPapers.ppd"), cupsd.Root() + "/ppd/Own.ppd"));
+    const QString why = cupsd.Start({{"Q"}, {"Wide"}, {"Own"}}, {});
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     const QString lp = QStandardPaths::findExecutable("lp");
@@ -783,18 +784,20 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
 
     using Holds = QMap<QString, QString>;
     const QMarginsF wide(36, 72, 36, 90);
+    // The queue's own name of a paper Qt knows none for, as lp sends it.
+    const QPageSize ra4(QSizeF(215, 305), QPageSize::Millimeter, "iso_ra4_215x305mm", QPageSize::ExactMatch);
     struct Row {
         const char* what;
         QStringList system, user; // the lpoptions files
         QString printer;
         Holds holds; // what the server holds for the job, beside copies 1
-        QPageSize::PageSizeId paper;
+        QPageSize paper;
         QMarginsF edges; // points the ink keeps from the paper's edges
         bool chosen = false; // the paper is chosen in the printer set-up, and printed on twice
         // A paper chosen in the set-up dialog of the Print dialog: the job's only paper, where lp
         // would send the saved one beside it (which a PPD queue prints on).
         QString dialogPaper;
-        QList<QPageSize::PageSizeId> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
+        QList<QPageSize> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
         bool inPreview = false; // the dialog paper is chosen in the preview's Print Setup, and printed from there
     } rows[] = {
         {"instance over queue",
@@ -830,6 +833,9 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // From the A4 chosen before to A5: the preview draws its pages scaled down, as they print.
         {"a paper changed in the preview", {}, {}, "Q", {{"media", "A5"}}, QPageSize::A5, {}, false,
          QPageSize(QPageSize::A5).name(), {}, true},
+        // A paper a few points off Qt's keeps the queue's own name and size, listed and printed.
+        {"the queue's own paper chosen in the set-up", {}, {}, "Own", {{"media", ra4.name()}}, ra4, {}, true, {},
+         {QPageSize::A4, ra4, QPageSize::FanFoldGerman}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -844,7 +850,7 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
                 dialog->cmdOK->click();
             });
             ASSERT_TRUE(setup.ShowPrinterSetup());
-            lpOptions << "-o" << "media=" + QPageSize(row.paper).key();
+            lpOptions << "-o" << "media=" + row.holds.value("media");
         }
         QFile::remove(pdf);
         qint64 took = 0;
@@ -923,8 +929,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         EXPECT_EQ(offered, names);
         if (!row.papers.isEmpty()) {
             QStringList own;
-            for (QPageSize::PageSizeId paper : row.papers)
-                own << QPageSize(paper).name();
+            for (const QPageSize& paper : row.papers)
+                own << paper.name();
             EXPECT_EQ(papers, own);
         }
         Holds holds = row.holds;
