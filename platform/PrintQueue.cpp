@@ -292,9 +292,13 @@ PrintCheck PrintQueue::Print(const QString& printer, const QString& pdfFile, con
                              const QStringList& options, const QStringList& saved) const
 {
     CupsAnswer job;
-    return Ask(
+    const PrintCheck check = Ask(
         printer,
         [=](CupsApi& cups, PrintWatch& watch) { return cups.Print(watch, printer, pdfFile, title, options, saved); }, job);
+    // The job is the server's: a signal from here on ends the run by saying so.
+    if (check.answer == PrintCheck::Yes)
+        StopSignals::NoteLeft(StopSignals::PrintJobHeld, true);
+    return check;
 }
 
 } // namespace platform

@@ -1249,6 +1249,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         // Once the job's creation went out, a later signal's line says a print job may stay.
         const bool created = row.point != P::Connect && row.point != P::Queue && row.server != password;
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJob) != 0, created);
+        EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJobHeld) != 0, row.printed);
         for (const QString& said : row.says)
             EXPECT_TRUE(doubles.status.text.contains(said)) << doubles.status.text.toStdString();
         // Nothing that could print reaches the server after the give-up: a cancel, and the
