@@ -42,14 +42,20 @@ QByteArray TerminalDevice()
     return g_terminal.isEmpty() ? QByteArrayLiteral("/dev/tty") : g_terminal;
 }
 
-// The password typed on the terminal after libcups' prompt, unechoed, as lp asks for it; empty
-// when there is no terminal, nothing was typed, or the print was stopped meanwhile: the wait
-// looks at the stop every few milliseconds, so Ctrl+C ends it at once.
-std::string AskOnTerminal(const char* prompt, const PrintWatch& watch)
+// The password typed on the terminal after libcups' prompt, unechoed, as lp asks for it (first:
+// after a line that says the server asks); empty when there is no terminal, nothing was typed,
+// or the print was stopped meanwhile: the wait looks at the stop every few milliseconds, so
+// Ctrl+C ends it at once.
+std::string AskOnTerminal(const char* prompt, const PrintWatch& watch, bool first)
 {
     const int fd = ::open(TerminalDevice().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
+    if (first) {
+        std::fprintf(stderr, "Quarno: the print server %s asks for a user name and password (Ctrl+C stops the print).\n",
+                     cupsServer());
+        std::fflush(stderr);
+    }
     termios before{};
     const bool quiet = tcgetattr(fd, &before) == 0;
     if (quiet) {
@@ -80,9 +86,10 @@ std::string AskOnTerminal(const char* prompt, const PrintWatch& watch)
         tcsetattr(fd, TCSAFLUSH, &before);
     written = ::write(fd, "\n", 1);
     ::close(fd);
-    if (!ended || watch.GivenUp())
-        std::fill(typed.begin(), typed.end(), '\0'), typed.clear();
-    return typed;
+    if (ended && !watch.GivenUp())
+        return typed;
+    std::fill(typed.begin(), typed.end(), '\0');
+    return {};
 }
 
 // libcups' question for a password, on the thread of a connection. The program never reads the
@@ -100,12 +107,7 @@ const char* AnswerPassword(const char* prompt, http_t*, const char*, const char*
     watch->NotePasswordAsked();
     if (!watch->TerminalAllowed())
         return nullptr;
-    if (first) {
-        std::fprintf(stderr, "Quarno: the print server %s asks for a user name and password (Ctrl+C stops the print).\n",
-                     cupsServer());
-        std::fflush(stderr);
-    }
-    typed = AskOnTerminal(prompt ? prompt : "Password?", *watch);
+    typed = AskOnTerminal(prompt ? prompt : "Password?", *watch, first);
     return typed.empty() ? nullptr : typed.c_str();
 }
 
