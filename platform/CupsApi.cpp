@@ -285,11 +285,15 @@ public:
             if (ipp_attribute_t* id = Succeeded(made) ? ippFindAttribute(made, "job-id", IPP_TAG_INTEGER) : nullptr)
                 job = ippGetInteger(id, 0);
             if (job <= 0) {
-                Refused(made, answer, watch);
+                Refused(made, answer, watch, http.get());
                 // The request went out and its answer never came: the server may have made the job,
-                // or make it yet, unless it was found and cancelled.
-                if (!made && http.Sent())
+                // or make it yet, unless it was found and cancelled. A refusal for a password is
+                // an answer: the server took none of the request.
+                const bool refused = Unauthorized(made, http.get());
+                if (!made && http.Sent() && !refused)
                     answer.jobUnanswered = !CancelUnanswered(watch, lookUp);
+                if (refused)
+                    StopSignals::NoteLeft(StopSignals::PrintJob, false);
                 ippDelete(made);
                 return answer;
             }

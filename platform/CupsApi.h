@@ -109,6 +109,9 @@ public:
 
     // The system's print server through libcups.
     static std::shared_ptr<CupsApi> System();
+    // The terminal a print with no window on show asks the print server's password on; empty:
+    // the process's own (/dev/tty).
+    static void SetTerminal(const QString& device);
     // Points the calling thread's libcups at no server at all: Qt's print support, which
     // paints here, must never wait on one.
     static void KeepThreadAway();

@@ -3,12 +3,113 @@
 // request loops.
 #include "platform/CupsConnection.h"
 
-#include <cerrno>
-#include <functional>
+#include <QByteArray>
 
-namespace platform::cupsdetail {
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
 
 namespace {
+
+std::mutex g_terminalLock;
+QByteArray g_terminal; // empty: the process's own
+
+} // namespace
+
+void CupsApi::SetTerminal(const QString& device)
+{
+    const std::lock_guard<std::mutex> guard(g_terminalLock);
+    g_terminal = device.toLocal8Bit();
+}
+
+namespace cupsdetail {
+
+namespace {
+
+QByteArray TerminalDevice()
+{
+    const std::lock_guard<std::mutex> guard(g_terminalLock);
+    return g_terminal.isEmpty() ? QByteArrayLiteral("/dev/tty") : g_terminal;
+}
+
+// The password typed on the terminal after libcups' prompt, unechoed, as lp asks for it (first:
+// after a line that says the server asks); empty when there is no terminal, nothing was typed,
+// or the print was stopped meanwhile: the wait looks at the stop every few milliseconds, so
+// Ctrl+C ends it at once.
+std::string AskOnTerminal(const char* prompt, const PrintWatch& watch, bool first)
+{
+    const int fd = ::open(TerminalDevice().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    if (first) {
+        std::fprintf(stderr, "Quarno: the print server %s asks for a user name and password (Ctrl+C stops the print).\n",
+                     cupsServer());
+        std::fflush(stderr);
+    }
+    termios before{};
+    const bool quiet = tcgetattr(fd, &before) == 0;
+    if (quiet) {
+        termios silent = before;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &silent);
+    }
+    const QByteArray shown = QByteArray(prompt) + "  ";
+    [[maybe_unused]] ssize_t written = ::write(fd, shown.constData(), size_t(shown.size()));
+    std::string typed;
+    bool ended = false;
+    while (!ended && !watch.GivenUp()) {
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, 20);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1)
+            break;
+        if (c == '\n' || c == '\r')
+            ended = true;
+        else
+            typed += c;
+    }
+    if (quiet)
+        tcsetattr(fd, TCSAFLUSH, &before);
+    written = ::write(fd, "\n", 1);
+    ::close(fd);
+    if (ended && !watch.GivenUp())
+        return typed;
+    std::fill(typed.begin(), typed.end(), '\0');
+    return {};
+}
+
+// libcups' question for a password, on the thread of a connection. The program never reads the
+// terminal for a print with a window on show: it answers with none, so the server's refusal
+// comes at once and the print's Cancel is never held up.
+const char* AnswerPassword(const char* prompt, http_t*, const char*, const char*, void* data)
+{
+    static thread_local std::string typed;
+    std::fill(typed.begin(), typed.end(), '\0');
+    typed.clear();
+    auto* watch = static_cast<PrintWatch*>(data);
+    if (!watch || watch->GivenUp())
+        return nullptr;
+    const bool first = !watch->PasswordAsked();
+    watch->NotePasswordAsked();
+    if (!watch->TerminalAllowed())
+        return nullptr;
+    typed = AskOnTerminal(prompt ? prompt : "Password?", *watch, first);
+    return typed.empty() ? nullptr : typed.c_str();
+}
 
 // Called by libcups after the silence bound without a byte: the wait ends.
 int EndSilence(http_t*, void* data)
@@ -46,6 +147,8 @@ Connection::Connection(PrintWatch& watch, CupsAnswer& answer) : m_watch(watch)
         return;
     }
     httpSetTimeout(m_http, watch.SilenceMs() / 1000.0, EndSilence, &watch);
+    // libcups keeps its password callback for each thread.
+    cupsSetPasswordCB2(AnswerPassword, &watch);
     Interruptible(true);
 }
 
@@ -53,6 +156,7 @@ Connection::~Connection()
 {
     if (!m_http)
         return;
+    cupsSetPasswordCB2(AnswerPassword, nullptr);
     Interruptible(false);
     httpClose(m_http);
 }
@@ -124,6 +228,11 @@ void LastError(CupsAnswer& answer, const PrintWatch& watch, http_t* http)
 
 void Refused(ipp_t* response, CupsAnswer& answer, const PrintWatch& watch, http_t* http)
 {
+    if (!watch.Stopped() && Unauthorized(response, http)) {
+        answer.status = CupsAnswer::Failed;
+        answer.reason = QStringLiteral("the print server asks for a user name and password and nothing was printed");
+        return;
+    }
     if (watch.GivenUp() || !response) {
         LastError(answer, watch, http);
         // No answer says nothing about the printer, whatever libcups last noted.
@@ -139,6 +248,14 @@ void Refused(ipp_t* response, CupsAnswer& answer, const PrintWatch& watch, http_
 }
 
 bool Succeeded(ipp_t* response) { return response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING; }
+
+bool Unauthorized(ipp_t* response, http_t* http)
+{
+    if (response)
+        return ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_AUTHORIZED;
+    const http_status_t status = http ? httpGetStatus(http) : HTTP_STATUS_NONE;
+    return status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED;
+}
 
 void AddIdentity(ipp_t* request, const QByteArray& uri)
 {
@@ -177,4 +294,6 @@ int Integer(ipp_t* response, const char* name, int otherwise)
     return a ? ippGetInteger(a, 0) : otherwise;
 }
 
-} // namespace platform::cupsdetail
+} // namespace cupsdetail
+
+} // namespace platform

@@ -49,10 +49,14 @@ private:
 // The reason of a failed step, from libcups' last error. A connection the server ended says
 // nothing about the printer, though libcups may then call it unknown.
 void LastError(CupsAnswer& answer, const PrintWatch& watch, http_t* http = nullptr);
-// A request the server did not grant: what it said, or why nothing came.
+// A request the server did not grant: what it said, or why nothing came; a refusal for want of
+// a password says so.
 void Refused(ipp_t* response, CupsAnswer& answer, const PrintWatch& watch, http_t* http = nullptr);
 
 bool Succeeded(ipp_t* response);
+// Whether the server turned the request down for want of a user name and password (HTTP 401,
+// no password given, or IPP not-authorized): it took none of it, so no job came of it.
+bool Unauthorized(ipp_t* response, http_t* http);
 void AddIdentity(ipp_t* request, const QByteArray& uri);
 // A request about one job of the queue.
 ipp_t* JobRequest(ipp_op_t op, const QByteArray& uri, int job);

@@ -14,13 +14,21 @@ namespace cupsdetail {
 
 namespace {
 
+const pwg_media_t* MediaOf(const QSizeF& mm) { return pwgMediaForSize(qRound(mm.width() * 100), qRound(mm.height() * 100)); }
+
 QPageSize PageOf(const pwg_media_t* media)
 {
-    // Hundredths of a millimetre; Qt names the size when it knows it.
+    // Hundredths of a millimetre. Qt names the size only where its paper is this very paper for
+    // the print system: one a few points off (Fan-fold German beside RA4) is another paper, which
+    // keeps the queue's own name and size.
     if (!media || media->width <= 0 || media->length <= 0)
         return QPageSize();
-    return QPageSize(QSizeF(media->width / 100.0, media->length / 100.0), QPageSize::Millimeter, QString(),
-                     QPageSize::FuzzyMatch);
+    const QSizeF mm(media->width / 100.0, media->length / 100.0);
+    const QPageSize known(mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    const pwg_media_t* same = known.id() == QPageSize::Custom ? nullptr : MediaOf(known.size(QPageSize::Millimeter));
+    if (same && qstrcmp(same->pwg, media->pwg) == 0)
+        return known;
+    return QPageSize(mm, QPageSize::Millimeter, QString::fromUtf8(media->pwg), QPageSize::ExactMatch);
 }
 
 } // namespace
@@ -48,6 +56,14 @@ bool SizeLimit(const QString& name)
 }
 
 double Points(int hundredthsMm) { return hundredthsMm * 72.0 / 2540.0; }
+
+QString MediaName(const QPageSize& page)
+{
+    if (page.id() != QPageSize::Custom)
+        return page.key();
+    const pwg_media_t* media = MediaOf(page.size(QPageSize::Millimeter));
+    return media ? QString::fromUtf8(media->pwg) : page.key();
+}
 
 } // namespace cupsdetail
 

@@ -12,6 +12,9 @@ QPageSize PageOf(const QString& names);
 // A limit of the custom sizes a printer takes ("custom_min_0.5x0.5in", "custom_max_…" in its
 // media-supported): a bound, never a paper.
 bool SizeLimit(const QString& name);
+// The media name a job takes for a paper: Qt's key for a paper Qt knows (as lp takes "A4"),
+// else the print system's own name of its size ("iso_ra4_215x305mm").
+QString MediaName(const QPageSize& page);
 // Hundredths of a millimetre, as IPP gives lengths, in points.
 double Points(int hundredthsMm);
 

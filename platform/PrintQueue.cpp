@@ -152,6 +152,9 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
     int signal = StopSignals::Instance().Poll();
     if (signal)
         watch.Stop();
+    // Only a print with no window on show may ask the server's password on the terminal.
+    const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    watch.SetTerminalAllowed(!gui || !WindowOnShow());
     std::thread worker([&] {
         got = question(*m_cups, watch);
         done = true;
@@ -160,7 +163,7 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
     // A server that answers at once is not waited for with the event loop running: nothing
     // else of the program runs meanwhile.
     const bool quick = answered.wait_for(std::chrono::milliseconds(kQuickMs)) == std::future_status::ready;
-    if (!quick && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (!quick && gui) {
         QEventLoop loop;
         QPointer<PrintProgress> box;
         std::optional<InputGate> gate;
@@ -182,7 +185,8 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
         QTimer later;
         later.setSingleShot(true);
         QObject::connect(&later, &QTimer::timeout, &loop, [&] {
-            if (done)
+            // A password asked on the terminal has said what the print waits for.
+            if (done || watch.PasswordAsked())
                 return;
             if (windowed) {
                 box = new PrintProgress(printer, DialogOwner());
@@ -219,11 +223,17 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
         check.reason = QStringLiteral("the print server does not know this printer");
         break;
     case CupsAnswer::NoServer: check.reason = QStringLiteral("no print server answers at ") + m_cups->Server(); break;
-    case CupsAnswer::Failed:
-        check.reason = !got.reason.isEmpty()           ? got.reason
-                       : got.error.trimmed().isEmpty() ? QStringLiteral("the print server gave no answer")
-                                                       : QStringLiteral("the print server says: ") + got.error.trimmed();
+    case CupsAnswer::Failed: {
+        // The server's own sentence ("Bad copies value 0.") goes on in the program's line, which
+        // ends it.
+        QString said = got.error.trimmed();
+        while (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
+        check.reason = !got.reason.isEmpty() ? got.reason
+                       : said.isEmpty()      ? QStringLiteral("the print server gave no answer")
+                                             : QStringLiteral("the print server says: ") + said;
         break;
+    }
     case CupsAnswer::Silent:
         check.reason = QStringLiteral("the print server %1 did not answer within %2 seconds")
                            .arg(m_cups->Server())
@@ -282,9 +292,13 @@ PrintCheck PrintQueue::Print(const QString& printer, const QString& pdfFile, con
                              const QStringList& options, const QStringList& saved) const
 {
     CupsAnswer job;
-    return Ask(
+    const PrintCheck check = Ask(
         printer,
         [=](CupsApi& cups, PrintWatch& watch) { return cups.Print(watch, printer, pdfFile, title, options, saved); }, job);
+    // The job is the server's: a signal from here on ends the run by saying so.
+    if (check.answer == PrintCheck::Yes)
+        StopSignals::NoteLeft(StopSignals::PrintJobHeld, true);
+    return check;
 }
 
 } // namespace platform

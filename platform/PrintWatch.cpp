@@ -56,4 +56,28 @@ void PrintWatch::SetInterrupt(std::function<void()> interrupt)
         m_interrupt();
 }
 
+void PrintWatch::SetTerminalAllowed(bool allowed)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_terminal = allowed;
+}
+
+bool PrintWatch::TerminalAllowed() const
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_terminal;
+}
+
+void PrintWatch::NotePasswordAsked()
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_passwordAsked = true;
+}
+
+bool PrintWatch::PasswordAsked() const
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_passwordAsked;
+}
+
 } // namespace platform

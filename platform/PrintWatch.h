@@ -34,6 +34,13 @@ public:
     void SetInterrupt(std::function<void()> interrupt);
     // The flag a connection attempt watches.
     int* CancelFlag() { return &m_cancel; }
+    // Whether the print server's request for a password may be put to the user on the terminal
+    // (a print with no window on show, as lp does); else the program answers it with none.
+    void SetTerminalAllowed(bool allowed);
+    bool TerminalAllowed() const;
+    // The server asked for a user name and password: the waiting side says that, not a silence.
+    void NotePasswordAsked();
+    bool PasswordAsked() const;
 
 private:
     mutable std::mutex m_lock;
@@ -41,6 +48,8 @@ private:
     bool m_stopped = false;
     bool m_silent = false;
     int m_cancel = 0;
+    bool m_terminal = false;
+    bool m_passwordAsked = false;
     QString m_step;
     std::function<void()> m_interrupt;
 };

@@ -1,5 +1,6 @@
 // The system's printers through the print seam, and the PDF stand-in.
 #include "platform/Printers.h"
+#include "platform/CupsPaperNames.h"
 #include "platform/DialogFrame.h"
 #include "platform/FileDialogs.h"
 #include "platform/InstanceSlot.h"
@@ -141,7 +142,7 @@ QStringList Printers::JobOptions(const QPageSize& paper, int copies)
 {
     QStringList options;
     if (paper.isValid())
-        options << QStringLiteral("media") << paper.key();
+        options << QStringLiteral("media") << cupsdetail::MediaName(paper);
     if (copies > 0)
         options << QStringLiteral("copies") << QString::number(copies);
     return options;

@@ -59,35 +59,64 @@ void SetAction(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
-// The line of a signal that ends the program at once, from fixed pieces into a buffer of the
-// handler's own, in one write: nothing here allocates, locks or formats.
-void SayWhatIsLeft(int signal)
+// After EndAtOnce: the run's status and what it ended (-1: none yet).
+std::atomic<int> g_endStatus{-1};
+std::atomic<const char*> g_endWhat{nullptr};
+
+// The line of a signal that ends the program at once (a later one, or any after EndAtOnce),
+// from fixed pieces into a buffer of the handler's own, in one write: nothing here allocates,
+// locks or formats.
+void SayLine(int signal, bool later)
 {
-    char line[256];
+    char line[320];
     size_t used = 0;
     const auto add = [&](const char* text) {
-        while (*text && used < sizeof line - 1)
+        while (text && *text && used < sizeof line - 1)
             line[used++] = *text++;
     };
-    add("Quarno: a later signal (");
-    add(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
-    add(") ended the program at once");
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+    if (later) {
+        add("Quarno: a later signal (");
+        add(name);
+        add(") ended the program at once");
+    } else {
+        char status[12] = {};
+        int at = sizeof status - 1;
+        unsigned value = unsigned(qMax(0, g_endStatus.load()));
+        do
+            status[--at] = char('0' + value % 10);
+        while ((value /= 10) != 0 && at > 0);
+        add("Quarno: exit ");
+        add(status + at);
+        add(", a signal (");
+        add(name);
+        add(") came as ");
+        add(g_endWhat.load());
+        add(" ended");
+    }
     const int left = g_left.load();
     if (left & StopSignals::SetupVerified)
         add("; the setup was transmitted and verified");
     if (left & StopSignals::UnitUnlocked)
         add("; the Control Unit may still be unlocked, as no 0 written to register 0 was confirmed since its unlock");
-    if (left & StopSignals::PrintJob)
+    if (left & StopSignals::PrintJobHeld)
+        add("; the print server holds the print job");
+    else if (left & StopSignals::PrintJob)
         add("; a print job may stay in the queue");
     add(".\n");
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, used);
 }
 
+void SayWhatIsLeft(int signal) { SayLine(signal, true); }
+
 void OnStopSignal(int signal)
 {
     const int saved = errno;
     const qint64 now = g_clock.load()();
-    if (g_pending && now - g_caughtAt.load() < kSameStopMs) {
+    if (g_endStatus.load() >= 0) {
+        SayLine(signal, false);
+        _exit(g_endStatus.load());
+    } else if (g_pending && now - g_caughtAt.load() < kSameStopMs) {
         // The same stop sent again (to the process and its group): it is being handled.
     } else if (g_pending) {
         // Asked again while the first is still being handled: this one ends the program now.
@@ -146,7 +175,7 @@ void StopSignals::Install()
     Drain();
     m_caught = 0;
     g_pending = 0;
-    g_left.fetch_and(~int(PrintJob)); // a print job is told for the arming that asked for it
+    g_left.fetch_and(~int(PrintJob | PrintJobHeld)); // a print job is told for the arming that asked for it
     for (int i = 0; i < 3; ++i) {
         if (!g_catchable[i])
             continue;
@@ -215,6 +244,20 @@ void StopSignals::NoteLeft(Left what, bool left)
 int StopSignals::LeftNoted() { return g_left.load(); }
 
 void StopSignals::SetHandlerClock(HandlerClock clock) { g_clock.store(clock ? clock : &MonotonicMs); }
+
+void StopSignals::EndAtOnce(int status, const char* what)
+{
+    StopSignals& s = Instance();
+    g_endWhat.store(what);
+    g_endStatus.store(qMax(0, status));
+    // Armed for good: no arming ends before the process does.
+    if (s.m_depth++ == 0)
+        s.Install();
+    if (const int caught = s.Poll()) {
+        SayLine(caught, false);
+        EndProcess(status);
+    }
+}
 
 void StopSignals::Redeliver(int signal)
 {

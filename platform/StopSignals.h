@@ -43,12 +43,17 @@ public:
 
     // What a later signal, which ends the program at once, may leave behind; its line says so.
     // The unit stays in doubt from its unlock until a relock is confirmed, over the whole run;
-    // a print job from its request on, for the arming it was asked in; a setup transmitted and
-    // verified, until its command ends.
-    enum Left { UnitUnlocked = 1, PrintJob = 2, SetupVerified = 4 };
+    // a print job from its request on, and one the print server holds, for the arming it was
+    // asked in; a setup transmitted and verified, until its command ends.
+    enum Left { UnitUnlocked = 1, PrintJob = 2, SetupVerified = 4, PrintJobHeld = 8 };
     static void NoteLeft(Left what, bool left);
     // The Left flags noted now.
     static int LeftNoted();
+
+    // From now until the process ends, the stop signals are caught and the first ends the
+    // program at once with status, after one line on standard error: "a signal (SIGTERM) came as
+    // <what> ended" and what is left; one already caught ends it now. what lives as long.
+    static void EndAtOnce(int status, const char* what);
 
     // Raises a signal caught too late for its arming again, to meet the action it has now.
     static void Redeliver(int signal);

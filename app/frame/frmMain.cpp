@@ -599,9 +599,13 @@ bool frmMain::RunCommandLine(const QStringList& args)
             m_exitStatus = m_ops.DoFileTransmit && m_ops.DoFileTransmit(m_state) ? ExitOk : ExitTransmitFailed;
         } else {
             pagecommon::ScopedFlag busy(m_commandBusy, true);
+            m_printRunArm.emplace();
             bool printed = false;
             CmdPrint(true, &printed);
             m_exitStatus = printed ? ExitOk : ExitPrintFailed;
+            // The job is the print server's: a stop signal from now on ends the run at once, done.
+            if (printed && (platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJobHeld))
+                platform::StopSignals::EndAtOnce(ExitOk, "the print");
         }
         hide();
         // The save question of the shut-down comes after the run has ended.

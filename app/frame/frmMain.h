@@ -6,6 +6,7 @@
 #include "app/pages/PageApis.h"
 #include "app/services/MainWindowServices.h"
 #include "platform/StatusSink.h"
+#include "platform/StopSignals.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -233,6 +234,9 @@ private:
     QString m_exitReason;
     RunReason* m_runReason = nullptr; // only while a run with -t or -p starts
     QString m_transferEnd;            // the transfer dialog's failed step, on that run
+    // A -p run catches the stop signals from its print to its end: a job the server holds is
+    // said in the run's last line, never lost to a signal's default action.
+    std::optional<platform::StopSignals::Arm> m_printRunArm;
     // The transmit under way: the firmware its record names, and whether the file may take it
     // (nothing else unsaved); cleared once recorded.
     std::optional<std::pair<QString, bool>> m_recordDue;

@@ -93,6 +93,10 @@ TEST_P(StopSignalsTest, UnarmedOrASecondSignalEndsTheProgramAtOnceUnlessIgnoredA
          ended + ".\n"},
         // A print job is told for the arming that asked for it.
         {1000, [] { StopSignals::NoteLeft(Left::PrintJob, true); }, {}, ended + ".\n"},
+        // Once the print server holds the job, any signal ends the run at once, done.
+        {0, {}, [] { StopSignals::NoteLeft(Left::PrintJobHeld, true), StopSignals::EndAtOnce(0, "the print"); },
+         "Quarno: exit 0, a signal (" + StopSignals::Name(signal).toStdString()
+             + ") came as the print ended; the print server holds the print job.\n"},
     };
     for (const auto& row : rows)
         EXPECT_EXIT(

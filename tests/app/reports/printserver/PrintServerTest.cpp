@@ -370,7 +370,9 @@ public:
     QString Root() const { return dir.filePath(QStringLiteral("root")); }
 
     // Empty when it runs and answers; else why not.
-    QString Start(const QList<Queue>& queues, const QStringList& lpoptions, const QString& more = {})
+    // more: lines of cupsd.conf; moreFiles: of cups-files.conf.
+    QString Start(const QList<Queue>& queues, const QStringList& lpoptions, const QString& more = {},
+                  const QString& moreFiles = {})
     {
         const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/sbin", "/usr/local/sbin"});
         if (cupsd.isEmpty())
@@ -388,7 +390,8 @@ public:
                                        "FileDevice Yes\nUser %2\nGroup %3\n%4")
                             .arg(dir.path(), root ? QStringLiteral("nobody") : self.owner(),
                                  root ? QStringLiteral("nogroup") : self.group(),
-                                 root ? QStringLiteral("SystemGroup root\n") : QString());
+                                 root ? QStringLiteral("SystemGroup root\n") : QString())
+                        + moreFiles;
         const QString conf = QStringLiteral("Listen %1\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
                                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                             "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
@@ -578,7 +581,7 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
     const QString buero = QString::fromUtf8("B\xc3\xbcro");
     PrivateCupsd cupsd;
     const QString why = cupsd.Start({{"Q"}, {"Rej", false}, {"Stop", true, true}, {buero}, {"-Dash"}, {"Gone"}},
-                                    {"Dest Q/inst copies=2"});
+                                    {"Dest Q/inst copies=2", "Dest Q/zero copies=0"});
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     env.Set("CUPS_SERVER", cupsd.Socket());
@@ -609,6 +612,7 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
         {buero.toUpper(), buero, false, notPrinted + "the print server does not know the printer \"B\u00dcRO\"."},
         {"Q/a/b", "Q", false, notPrinted + "the print server does not know the printer \"Q/a/b\"."},
         {"NoSuchQueue", "Q", false, notPrinted + "the print server does not know the printer \"NoSuchQueue\"."},
+        {"Q/zero", "Q", false, notPrinted + "printer 'Q/zero': the print server says: Bad copies value 0."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.printer.toStdString());
@@ -616,7 +620,8 @@ TEST_F(PrintServerTest, EachQueueStateOnARealPrintServer)
         ASSERT_GE(before, 0);
         qint64 took = 0;
         EXPECT_EQ(Print(row.printer, took), row.printed);
-        EXPECT_TRUE(doubles.status.text.startsWith(row.status)) << doubles.status.text.toStdString();
+        EXPECT_TRUE(doubles.status.text.startsWith(row.status) && !doubles.status.text.endsWith(".."))
+            << doubles.status.text.toStdString();
         const PrivateCupsd::Made after = cupsd.Jobs(row.queue);
         EXPECT_EQ(after.jobs, before + (row.printed ? 1 : 0));
         if (row.copies)
@@ -753,7 +758,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
     PrivateCupsd cupsd;
     ASSERT_TRUE(QDir().mkpath(cupsd.Root() + "/ppd"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUARNO_TEST_DATA "/printserver/WideEdges.ppd"), cupsd.Root() + "/ppd/Wide.ppd"));
-    const QString why = cupsd.Start({{"Q"}, {"Wide"}}, {});
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARNO_TEST_DATA "/printserver/OwnPapers.ppd"), cupsd.Root() + "/ppd/Own.ppd"));
+    const QString why = cupsd.Start({{"Q"}, {"Wide"}, {"Own"}}, {});
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     const QString lp = QStandardPaths::findExecutable("lp");
@@ -778,18 +784,20 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
 
     using Holds = QMap<QString, QString>;
     const QMarginsF wide(36, 72, 36, 90);
+    // The queue's own name of a paper Qt knows none for, as lp sends it.
+    const QPageSize ra4(QSizeF(215, 305), QPageSize::Millimeter, "iso_ra4_215x305mm", QPageSize::ExactMatch);
     struct Row {
         const char* what;
         QStringList system, user; // the lpoptions files
         QString printer;
         Holds holds; // what the server holds for the job, beside copies 1
-        QPageSize::PageSizeId paper;
+        QPageSize paper;
         QMarginsF edges; // points the ink keeps from the paper's edges
         bool chosen = false; // the paper is chosen in the printer set-up, and printed on twice
         // A paper chosen in the set-up dialog of the Print dialog: the job's only paper, where lp
         // would send the saved one beside it (which a PPD queue prints on).
         QString dialogPaper;
-        QList<QPageSize::PageSizeId> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
+        QList<QPageSize> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
         bool inPreview = false; // the dialog paper is chosen in the preview's Print Setup, and printed from there
     } rows[] = {
         {"instance over queue",
@@ -825,6 +833,9 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // From the A4 chosen before to A5: the preview draws its pages scaled down, as they print.
         {"a paper changed in the preview", {}, {}, "Q", {{"media", "A5"}}, QPageSize::A5, {}, false,
          QPageSize(QPageSize::A5).name(), {}, true},
+        // A paper a few points off Qt's keeps the queue's own name and size, listed and printed.
+        {"the queue's own paper chosen in the set-up", {}, {}, "Own", {{"media", ra4.name()}}, ra4, {}, true, {},
+         {QPageSize::A4, ra4, QPageSize::FanFoldGerman}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -839,7 +850,7 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
                 dialog->cmdOK->click();
             });
             ASSERT_TRUE(setup.ShowPrinterSetup());
-            lpOptions << "-o" << "media=" + QPageSize(row.paper).key();
+            lpOptions << "-o" << "media=" + row.holds.value("media");
         }
         QFile::remove(pdf);
         qint64 took = 0;
@@ -918,8 +929,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         EXPECT_EQ(offered, names);
         if (!row.papers.isEmpty()) {
             QStringList own;
-            for (QPageSize::PageSizeId paper : row.papers)
-                own << QPageSize(paper).name();
+            for (const QPageSize& paper : row.papers)
+                own << paper.name();
             EXPECT_EQ(papers, own);
         }
         Holds holds = row.holds;
@@ -1034,6 +1045,10 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     env.Set("CUPS_SERVERROOT", cupsd.Root());
+    // A print without a window finds no terminal to ask a password on.
+    QTemporaryDir none;
+    platform::CupsApi::SetTerminal(none.filePath("no-terminal"));
+    const std::shared_ptr<void> ownTerminal(nullptr, [](void*) { platform::CupsApi::SetTerminal({}); });
     constexpr int kDivisor = 10;
     doubles.time.timerDivisor = kDivisor;
     const int scaled = 1000 / kDivisor; // a second of the program's clock
@@ -1045,6 +1060,11 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     // A server that refuses to cancel any job.
     const QString noCancel = "<Policy nocancel>\n<Limit Cancel-Job>\nRequire user nobody\n</Limit>\n<Limit All>\n"
                              "Order allow,deny\nAllow all\n</Limit>\n</Policy>\nDefaultPolicy nocancel\n";
+    // A server that makes a job only for a user name and password (never the socket's own user).
+    const QString password = "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\nRequire valid-user\n"
+                             "</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"
+                             "DefaultPolicy password\n";
+    const QString refused = "printer 'Q': the print server asks for a user name and password and nothing was printed.";
     struct Row {
         const char* what;
         int delay = 0; // each answer late by so many seconds
@@ -1067,6 +1087,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         QString server;          // the configuration of a server of the row's own
         QString chosen;          // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
         bool lp = false;         // the other print is lp's, its document still arriving until this print ends
+        bool terminal = false;   // a terminal with a password typed on it is at hand
     } rows[] = {
         {"answers at once", 0, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
         {"each answer a second late", 1, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
@@ -1126,6 +1147,11 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
          1, 0},
         {"stopped after the whole document", 0, P::DocumentAnswer, P::Stop, "Q", 0, false, {"printer 'Q': ", mayHave}, 0, false,
          false, 1, 0},
+        // Asked for a password, the window answers none and reads no terminal; -p has none here.
+        {.what = "a server that asks for a password, from the window", .copies = 1, .says = {refused}, .completes = 0,
+         .cancels = 0, .server = password, .terminal = true},
+        {.what = "a server that asks for a password, from -p without a terminal", .says = {refused}, .completes = 0,
+         .cancels = 0, .server = password},
     };
     std::unique_ptr<PrivateCupsd> small;
     for (const Row& row : rows) {
@@ -1133,7 +1159,8 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         PrivateCupsd* server = &cupsd;
         if (row.refuses || !row.server.isEmpty()) {
             small = std::make_unique<PrivateCupsd>();
-            const QString failed = small->Start({{"Q"}}, {}, row.refuses ? "MaxRequestSize 20k\n" : row.server);
+            const QString failed = small->Start({{"Q"}}, {}, row.refuses ? "MaxRequestSize 20k\n" : row.server,
+                                                row.server == password ? "PeerCred Off\n" : QString());
             ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
             server = small.get();
         }
@@ -1147,6 +1174,12 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         const PrivateCupsd::Made before = server->Jobs("Q");
         ASSERT_GE(before.jobs, 0);
         doubles.status.text.clear();
+        // A terminal that would answer: nothing of the print may ask on it.
+        const QString terminal = dir.filePath("terminal");
+        if (row.terminal) {
+            ASSERT_TRUE(WriteLines(terminal, {"secret"}));
+            platform::CupsApi::SetTerminal(terminal);
+        }
         PaintCounter window;
         bool printed = false;
         // A signal is caught here too, should it come after the print.
@@ -1205,12 +1238,18 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         }
         over = true;
         signaller.join();
+        if (row.terminal) {
+            QFile typed(terminal);
+            EXPECT_TRUE(typed.open(QIODevice::ReadOnly) && typed.readAll() == "secret\n") << "the terminal was used";
+            platform::CupsApi::SetTerminal(none.filePath("no-terminal"));
+        }
         EXPECT_EQ(printed, row.printed);
         if (row.lp)
             EXPECT_TRUE(lpSaid.startsWith("request id is Q-")) << lpSaid.toStdString();
         // Once the job's creation went out, a later signal's line says a print job may stay.
-        const bool created = row.point != P::Connect && row.point != P::Queue;
+        const bool created = row.point != P::Connect && row.point != P::Queue && row.server != password;
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJob) != 0, created);
+        EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJobHeld) != 0, row.printed);
         for (const QString& said : row.says)
             EXPECT_TRUE(doubles.status.text.contains(said)) << doubles.status.text.toStdString();
         // Nothing that could print reaches the server after the give-up: a cancel, and the
@@ -1244,6 +1283,9 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         EXPECT_LE(after.open, before.open + others + 1);
         if (leftSaid)
             EXPECT_EQ(after.completed, before.completed + (row.lp ? 1 : 0));
+        // A refusal for a password made no job, and says none may stay.
+        if (row.server == password)
+            EXPECT_TRUE(after.jobs == before.jobs && !leftSaid);
         if (row.jobCopies)
             EXPECT_EQ(after.copies, row.jobCopies);
         proxy.StopNow();
