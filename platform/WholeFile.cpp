@@ -349,6 +349,13 @@ QString WriteRefusal(const QString& path)
     return QString();
 }
 
+bool SyncFolderOf(const QString& path, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QString why;
+    return SyncFolder(FolderOf(name), name, why) || Fail(reason, why);
+}
+
 bool MakeFolderPath(const QString& folder, QString* reason)
 {
     const QByteArray name = QFile::encodeName(folder);

@@ -28,6 +28,10 @@ PLATFORM_EXPORT bool ReadWholeFile(const QString& path, qint64 most, QByteArray&
 // "" when nothing is seen against it, and for a name that holds no file.
 PLATFORM_EXPORT QString WriteRefusal(const QString& path);
 
+// Syncs the folder that holds path to the disk, so that a name just made or replaced in it
+// survives a cut (a writer that renames on its own); false with the system's reason.
+PLATFORM_EXPORT bool SyncFolderOf(const QString& path, QString* reason = nullptr);
+
 // Makes the folder and every missing folder above it; false with the system's reason.
 PLATFORM_EXPORT bool MakeFolderPath(const QString& folder, QString* reason = nullptr);
 

@@ -4,11 +4,13 @@
 #include "platform/ProgramLocation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusSink.h"
+#include "platform/WholeFileTesting.h"
 #include "tests/common/Doubles.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/NonRegularFiles.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +130,33 @@ TEST(SettingsStoreTest, ReadsAndWritesSeeEditsMadeOutside)
     EXPECT_EQ(file.value("CommPort").toString(), "1");
     EXPECT_EQ(file.value("Mode").toString(), "1");
     EXPECT_FALSE(store.Value("Ports/COM2").has_value());
+}
+
+// A lock beside the settings that no process holds (a cut left it empty while it was made a few
+// seconds ago) holds up neither the start nor a write; a value written has its folder synced.
+TEST(SettingsStoreTest, ALockNoProcessHoldsIsTakenOverAtOnce)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("s.ini");
+    QFile lock(ini + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    lock.close();
+    QStringList synced;
+    platform::WholeFileTesting::SetOnSync([&](const QString& name) { synced << name; });
+    bool kept = false;
+    std::packaged_task<void()> task([&] {
+        platform::QtSettingsStore store(ini);
+        kept = store.SetValue("CommPort", "2") && store.Value("CommPort") == "2";
+    });
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    worker.join();
+    platform::WholeFileTesting::SetOnSync({});
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(synced.join('|').toStdString(), dir.path().toStdString());
+    EXPECT_FALSE(lock.exists());
 }
 
 class CountingStatus : public testing_doubles::RecordingStatus {
