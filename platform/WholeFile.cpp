@@ -5,9 +5,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,30 +102,71 @@ bool Refused(const QString& path, QString* reason)
     return !refusal.isEmpty();
 }
 
-// Free names beside the target that the folder's file system takes whatever the target's
-// length: the target's name cut to fit (never inside a character), a dot and six letters.
-// make(name) makes the file and returns -1 with errno for a name that was taken.
-template <class Make>
-int MakeBeside(const QByteArray& target, QByteArray& temp, Make make)
+// A temporary name beside the target: the target's name cut to fit the folder's file system
+// (never inside a character), this mark and six letters. No name a user gives, so a later write
+// knows one that a cut left behind for its own.
+constexpr QByteArrayView kMark(".q2tmp-");
+constexpr qsizetype kLetterCount = 6;
+
+// The temporary names' part before their letters, folder included.
+QByteArray TemporaryPrefix(const QByteArray& target)
 {
     const QByteArray folder = FolderOf(target);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray base = target.mid(slash + 1);
     const long most = ::pathconf(folder.constData(), _PC_NAME_MAX);
-    qsizetype keep = qBound(qsizetype(0), qsizetype(most > 0 ? most : 255) - 7, base.size());
+    qsizetype keep = qBound(qsizetype(0), qsizetype(most > 0 ? most : 255) - kMark.size() - kLetterCount, base.size());
     while (keep > 0 && keep < base.size() && (uchar(base.at(keep)) & 0xC0) == 0x80)
         --keep;
+    return target.left(slash + 1) + base.left(keep) + kMark.toByteArray();
+}
+
+// Free names beside the target; make(name) makes the file and returns -1 with errno for a name
+// that was taken.
+template <class Make>
+int MakeBeside(const QByteArray& target, QByteArray& temp, Make make)
+{
+    const QByteArray prefix = TemporaryPrefix(target);
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray tail(".");
-        for (int i = 0; i < 6; ++i)
-            tail += kLetters[QRandomGenerator::global()->bounded(62)];
-        temp = target.left(slash + 1) + base.left(keep) + tail;
+        temp = prefix;
+        for (int i = 0; i < kLetterCount; ++i)
+            temp += kLetters[QRandomGenerator::global()->bounded(62)];
         const int made = make(temp);
         if (made >= 0 || errno != EEXIST)
             return made;
     }
     return -1;
+}
+
+// Where the file system has no unnamed files, a cut leaves the named one. Removed by the next
+// write of the same target, and only one certainly left so: of this target's temporary names,
+// the user's own, made over a minute ago, and held by no writer (each holds its file by flock).
+void RemoveLeftTemporaries(const QByteArray& target)
+{
+    const QByteArray prefix = TemporaryPrefix(target);
+    const QByteArray folder = FolderOf(target);
+    const QByteArray start = prefix.mid(prefix.lastIndexOf('/') + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != start.size() + kLetterCount || !name.startsWith(start)
+            || !std::all_of(name.end() - kLetterCount, name.end(), [](char c) { return std::isalnum(uchar(c)); }))
+            continue;
+        const QByteArray path = prefix.left(prefix.size() - start.size()) + name.toByteArray();
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+            && ::time(nullptr) - held.st_mtime > 60 && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 int CreateTemporary(const QByteArray& target, mode_t mode, QByteArray& temp)
@@ -215,6 +261,7 @@ Outcome Write(const QString& path, const QByteArray& bytes, bool unnamed, QStrin
         why = SystemReason(errno);
         return Outcome::Failed;
     }
+    ::flock(fd, LOCK_EX | LOCK_NB); // a live writer's, to a later write that looks for left ones
     if (replaces)
         ::fchmod(fd, old.st_mode & 07777);
     struct stat written;
@@ -278,6 +325,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reaso
         return Fail(reason, QStringLiteral("No file name"));
     if (Refused(path, reason))
         return false;
+    RemoveLeftTemporaries(QFile::encodeName(WrittenName(path)));
     QString why;
     Outcome outcome = Write(path, bytes, true, why);
     if (outcome == Outcome::NoUnnamedFile)

@@ -33,8 +33,9 @@ QByteArray Bytes(int n)
 // Each row: bytes already in the file (-1: none), bytes written, the file-size cap (0: none),
 // a check made to fail on its own, and the name (the longest the file system takes, 255 bytes,
 // written and then replaced), or a cut: the writer killed between the temporary file's creation
-// and its rename. A write that cannot land whole must leave the old file byte for byte, and no
-// stray file; one told done has synced the file and then, with the new name in it, its folder.
+// and its rename (with a later write of the file where the row is told done). A write that cannot
+// land whole must leave the old file byte for byte, and no stray file; one told done has synced
+// the file and then, with the new name in it, its folder.
 TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
 {
     using Fault = platform::WholeFileTesting::Fault;
@@ -69,6 +70,7 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         {4000, 15000, 0, true, Fault::NoUnnamedFile, nullptr, longest},
         {4000, 15000, 0, false, Fault::None, nullptr, "b.QRN", true},
         {-1, 15000, 0, false, Fault::None, nullptr, "b.QRN", true},
+        {4000, 15000, 0, true, Fault::NoUnnamedFile, nullptr, "b.QRN", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.oldSize << " -> " << row.newSize << " cap " << row.cap);
@@ -89,6 +91,7 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         if (row.cut) {
             const pid_t writer = ::fork();
             if (writer == 0) {
+                platform::WholeFileTesting::SetFault(row.fault);
                 platform::WholeFileTesting::SetBeforeReplace([](const QString&) { ::kill(::getpid(), SIGKILL); });
                 platform::WriteWholeFile(path, Bytes(row.newSize));
                 ::_exit(0);
@@ -96,7 +99,13 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
             int status = 0;
             ASSERT_EQ(::waitpid(writer, &status, 0), writer);
             EXPECT_TRUE(WIFSIGNALED(status));
-        } else {
+            for (const QFileInfo& made : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+                QFile file(made.filePath());
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                file.setFileTime(made.lastModified().addSecs(-120), QFileDevice::FileModificationTime);
+            }
+        }
+        if (!row.cut || row.ok) {
             std::optional<FileSizeLimit> limit;
             if (row.cap)
                 limit.emplace(row.cap);
