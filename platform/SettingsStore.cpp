@@ -314,12 +314,13 @@ struct QtSettingsStore::Impl {
     // regular file, or none yet, is touched.
     bool FileFits() const { return file.isEmpty() || IsRegularFile(file) || !QFileInfo::exists(file); }
 
-    // Qt's lock beside the file, which a cut may leave empty: Qt would wait half a minute on it
-    // before every read and write of the run.
+    // Qt's lock beside the file, which a cut may leave empty, or naming a process number that
+    // is another's after a restart: Qt would wait half a minute on it before every read and
+    // write of the run. Only the program makes it, always held by flock.
     void ClearLock() const
     {
         if (!file.isEmpty())
-            ClearStaleLock(file + QStringLiteral(".lock"));
+            ClearStaleLock(file + QStringLiteral(".lock"), true);
     }
 
     template <class... Args>

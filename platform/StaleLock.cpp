@@ -22,7 +22,9 @@ enum class Owner { Blank, Dead, Living, Unknown };
 
 // What the lock's text names: Qt writes the process number on its first line, UUCP locks
 // write it alone, padded with blanks.
-Owner OwnerOf(int fd)
+// onlyByFlock: a number names no holder, since every holder holds the file by flock (after a
+// cut, another process may have the number by now).
+Owner OwnerOf(int fd, bool onlyByFlock)
 {
     char text[64];
     const ssize_t n = ::pread(fd, text, sizeof text, 0);
@@ -34,6 +36,8 @@ Owner OwnerOf(int fd)
         ++at;
     if (at == n)
         return Owner::Blank;
+    if (onlyByFlock)
+        return Owner::Dead;
     const ssize_t digits = at;
     while (at < n && text[at] >= '0' && text[at] <= '9' && pid < (qint64(1) << 31))
         pid = pid * 10 + (text[at++] - '0');
@@ -52,7 +56,7 @@ qint64 AgeMs(const struct stat& st)
 
 } // namespace
 
-bool ClearStaleLock(const QString& path)
+bool ClearStaleLock(const QString& path, bool onlyByFlock)
 {
     const QByteArray name = QFile::encodeName(path);
     for (int look = 0; look < 2; ++look) {
@@ -63,7 +67,7 @@ bool ClearStaleLock(const QString& path)
         Owner owner = Owner::Unknown;
         // Held by flock while this one looks, a holder that comes meanwhile waits or fails.
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            owner = OwnerOf(fd);
+            owner = OwnerOf(fd, onlyByFlock);
         const bool blank = owner == Owner::Blank;
         const qint64 age = blank ? AgeMs(st) : 0;
         if (blank && age < kNewLockMs && look == 0) {
