@@ -409,8 +409,13 @@ bool MakeFolderPath(const QString& folder, QString* reason)
     const QByteArray name = QFile::encodeName(folder);
     for (qsizetype at = name.indexOf('/', 1);; at = name.indexOf('/', at + 1)) {
         const QByteArray part = at < 0 ? name : name.left(at);
-        if (!part.isEmpty() && ::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+        const bool made = !part.isEmpty() && ::mkdir(part.constData(), 0777) == 0;
+        if (!part.isEmpty() && !made && errno != EEXIST)
             return Fail(reason, SystemReason(errno));
+        // A new folder is kept by its parent's entry, as a file by its folder's.
+        QString why;
+        if (made && !SyncFolder(FolderOf(part), part, why))
+            return Fail(reason, why);
         if (at < 0)
             break;
     }
