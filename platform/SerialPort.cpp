@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "platform/SettingsStore.h"
+#include "platform/StaleLock.h"
 
 #include <map>
 #include <optional>
@@ -212,6 +213,22 @@ private:
     QString m_device;
 };
 
+// Qt's lock file of a device ("LCK..ttyUSB0", "LCK..pts_3"), in whichever folder of those it
+// may use it lies. A lock that no process holds (a cut left it) is taken over; the device itself
+// is held meanwhile, so no other window of the program is opening it. True when one was removed.
+bool ClearStaleDeviceLock(const QString& device)
+{
+    QString port = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+    port.replace(QLatin1Char('/'), QLatin1Char('_'));
+    bool cleared = false;
+    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp", "/run/lock"}) {
+        const QString lock = QString::fromLatin1(folder) + QStringLiteral("/LCK..") + port;
+        if (QFileInfo::exists(lock) && ClearStaleLock(lock))
+            cleared = true;
+    }
+    return cleared;
+}
+
 void Record(int portNumber, const QString& device, const QString& reason)
 {
     g_lastFailure = PortOpenFailure{portNumber, device, reason, QString()};
@@ -260,7 +277,8 @@ public:
             return false;
         }
         m_port.setPortName(device);
-        if (!m_port.open(QIODevice::ReadWrite)) {
+        if (!m_port.open(QIODevice::ReadWrite) && (m_port.error() != QSerialPort::PermissionError
+                                                   || !ClearStaleDeviceLock(device) || !m_port.open(QIODevice::ReadWrite))) {
             m_openError = QStringLiteral("Port %1 (%2) could not be opened: %3").arg(portNumber).arg(device, m_port.errorString());
             Record(portNumber, device, ReasonText(m_port.error(), m_port.errorString()));
             return false;

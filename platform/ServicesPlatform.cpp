@@ -253,19 +253,20 @@ private:
 
     // The full name of what the system opens for the typed text, relative to the folder on show,
     // with the default suffix of a save; "" for what stays Qt's to read (several quoted names,
-    // an environment variable, "~user").
+    // an environment variable). Only "~" and "~/" stand for the home folder: "~x.QRN" is the file
+    // of that name, whether typed key by key or pasted.
     QString TypedName() const
     {
         const QLineEdit* edit = Edit();
         const QString typed = edit ? edit->text() : QString();
-        if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || typed.startsWith(QLatin1Char('$'))
-            || (typed.startsWith(QLatin1Char('~')) && typed != QLatin1String("~") && !typed.startsWith(QLatin1String("~/"))))
+        if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || typed.startsWith(QLatin1Char('$')))
             return QString();
-        const QString home = typed.startsWith(QLatin1Char('~')) ? QDir::homePath() + typed.mid(1) : typed;
-        const QString name = FullFileName(home, directory().absolutePath());
-        if (acceptMode() == AcceptSave && !QFileInfo(name).isDir())
-            return WithDefaultSuffix(name, defaultSuffix());
-        return name;
+        const bool home = typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"));
+        const QString name = home ? QDir::homePath() + typed.mid(1) : typed;
+        const QString full = FullFileName(name, directory().absolutePath());
+        if (acceptMode() == AcceptSave && !QFileInfo(full).isDir())
+            return WithDefaultSuffix(full, defaultSuffix());
+        return full;
     }
 
     // As Qt's own boxes of the dialog: its title, a warning, the name shown as text.

@@ -4,6 +4,7 @@
 #include "platform/InstanceSlot.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/StaleLock.h"
 #include "platform/StatusSink.h"
 #include "platform/WholeFile.h"
 
@@ -322,9 +323,19 @@ struct QtSettingsStore::Impl {
     // regular file, or none yet, is touched.
     bool FileFits() const { return file.isEmpty() || IsRegularFile(file) || !QFileInfo::exists(file); }
 
+    // Qt's lock beside the file, which a cut may leave empty, or naming a process number that
+    // is another's after a restart: Qt would wait half a minute on it before every read and
+    // write of the run. Only the program makes it, always held by flock.
+    void ClearLock() const
+    {
+        if (!file.isEmpty())
+            ClearStaleLock(file + QStringLiteral(".lock"), true);
+    }
+
     template <class... Args>
     void Open(Args&&... args)
     {
+        ClearLock();
         if (!FileFits())
             return GiveUp(SettingsTrouble::NotAFile, false);
         if (!FileIsWhole())
@@ -401,6 +412,7 @@ struct QtSettingsStore::Impl {
         }
         if (!FileIsWhole())
             return false;
+        ClearLock();
         settings->sync();
         return Checked(false);
     }
@@ -410,6 +422,11 @@ struct QtSettingsStore::Impl {
     bool Checked(bool written)
     {
         const QSettings::Status status = settings->status();
+        // Qt writes the file whole and synced, but leaves its folder's new entry to the cache.
+        if (status == QSettings::NoError && written && !file.isEmpty() && !SyncFolderOf(file)) {
+            GiveUp(SettingsTrouble::NotKept, true);
+            return false;
+        }
         if (status == QSettings::NoError) {
             // What Qt wrote itself reads whole: not read again for the check at the next look.
             if (written && !file.isEmpty())

@@ -8,7 +8,8 @@
 
 namespace platform::WholeFileTesting {
 
-enum class Fault { None, FlushFails, SizeDiffers };
+// NoUnnamedFile: the folder's file system offers no temporary file without a name.
+enum class Fault { None, FlushFails, SizeDiffers, NoUnnamedFile };
 
 // Applies to every following WriteWholeFile until set back to None.
 PLATFORM_EXPORT void SetFault(Fault fault);
@@ -16,5 +17,8 @@ PLATFORM_EXPORT void SetFault(Fault fault);
 // Runs once the bytes are written and before the name is looked at again and replaced, so a
 // test can put something else at the name meanwhile. An empty action ends it.
 PLATFORM_EXPORT void SetBeforeReplace(std::function<void(const QString& path)> action);
+
+// Runs with the name of each file or folder once the write has synced it to the disk.
+PLATFORM_EXPORT void SetOnSync(std::function<void(const QString& name)> action);
 
 } // namespace platform::WholeFileTesting

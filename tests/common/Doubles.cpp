@@ -1,6 +1,10 @@
 #include "tests/common/Doubles.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QEventLoop>
 
 namespace testing_doubles {
@@ -69,6 +73,20 @@ bool SeenFiles::Stamp(const QString& path, platform::FileStamp& stamp)
 bool SeenFiles::SetLastWriteTime(const QString& path, const platform::FileStamp& stamp)
 {
     return !pinnedWrite && m_real.SetLastWriteTime(path, stamp);
+}
+
+QString ReachableTemporaryFolder()
+{
+    const QString temp = QDir::tempPath();
+    if (::geteuid() != 0)
+        return temp;
+    for (QDir folder(temp);; folder.cdUp()) {
+        struct stat st;
+        if (::stat(QFile::encodeName(folder.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return QStringLiteral("/tmp");
+        if (folder.isRoot())
+            return temp;
+    }
 }
 
 PlatformDoubles::PlatformDoubles()

@@ -128,6 +128,10 @@ public:
     int TimerInterval(int ms) override { return ms <= 0 ? 0 : qMax(1, ms / timerDivisor); }
 };
 
+// Where a test's files go: the temporary folder, or, where a test run as root switches to an
+// ordinary user (AsOrdinaryUser) who could not reach it (a private TMPDIR), /tmp.
+QString ReachableTemporaryFolder();
+
 // Installs fresh doubles for one test and restores the previous state afterwards:
 // a temporary settings store, a scripted presenter, a recording status sink,
 // a fixed clock and user, no keys held, a recording clipboard.
@@ -141,7 +145,7 @@ public:
     HeldKeys keys;
     SteppedTime time;
     RecordingClipboard clipboard;
-    QTemporaryDir dir;
+    QTemporaryDir dir{ReachableTemporaryFolder() + QStringLiteral("/quarno-test-XXXXXX")};
     std::unique_ptr<platform::QtSettingsStore> settings;
 };
 

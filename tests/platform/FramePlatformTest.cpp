@@ -193,7 +193,7 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
     ASSERT_TRUE(dir.isValid());
     // A typed name is the file the system opens: ".." after the link climbs from its target.
     ASSERT_TRUE(QDir(dir.path()).mkpath("far/real") && QFile::link("far/real", dir.filePath("linkdir")));
-    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN", "both.txt", "far/both.txt", "far/only.txt"}) {
+    for (const char* name : {"report.txt", "<h1><u>BIG x.QRN", "both.txt", "far/both.txt", "far/only.txt", "~x.QRN"}) {
         QFile existing(dir.filePath(name));
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     }
@@ -202,6 +202,7 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
         const char* given; // "": none, the box said the file is not there
         const char* asked; // the box's text begins so ("": no box)
         bool save = true;
+        bool keyByKey = false; // else pasted whole
     };
     const Row rows[] = {
         {"report", "report.txt", "report.txt already exists"},
@@ -213,6 +214,8 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
         {"linkdir/../both.txt", "far/both.txt", "", false},
         {"linkdir/../report.txt", "", "report.txt\nFile not found.", false},
         {"linkdir/../only.txt", "far/only.txt", "", false},
+        {"~x.QRN", "~x.QRN", "", false},
+        {"~x.QRN", "~x.QRN", "", false, true},
     };
     for (const Row& row : rows) {
         QStringList questions;
@@ -245,7 +248,10 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
                         return;
                     }
                     typed = true;
-                    edit->setText(row.typed);
+                    if (row.keyByKey)
+                        QTest::keyClicks(edit, row.typed);
+                    else
+                        edit->setText(row.typed);
                     // A name the system opens can be taken by the button as well.
                     const auto* buttons = dialog->findChild<QDialogButtonBox*>();
                     if (*row.given)

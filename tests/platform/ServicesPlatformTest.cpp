@@ -4,17 +4,21 @@
 #include "platform/ProgramLocation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusSink.h"
+#include "platform/WholeFileTesting.h"
 #include "tests/common/Doubles.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/NonRegularFiles.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRect>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -128,6 +132,42 @@ TEST(SettingsStoreTest, ReadsAndWritesSeeEditsMadeOutside)
     EXPECT_EQ(file.value("CommPort").toString(), "1");
     EXPECT_EQ(file.value("Mode").toString(), "1");
     EXPECT_FALSE(store.Value("Ports/COM2").has_value());
+}
+
+// A lock beside the settings that no process holds holds up neither the start nor a write: left
+// empty by a cut while it was made a few seconds ago, or naming a process number that, after a
+// restart, a running process has (this one). A value written has its folder synced.
+TEST(SettingsStoreTest, ALockNoProcessHoldsIsTakenOverAtOnce)
+{
+    const QByteArray rows[] = {
+        "",
+        QByteArray::number(::getpid()) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n"
+            + QSysInfo::machineHostName().toUtf8() + "\n",
+    };
+    for (const QByteArray& held : rows) {
+        SCOPED_TRACE(held.toStdString());
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("s.ini");
+        QFile lock(ini + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly) && lock.write(held) == held.size());
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+        lock.close();
+        QStringList synced;
+        platform::WholeFileTesting::SetOnSync([&](const QString& name) { synced << name; });
+        bool kept = false;
+        std::packaged_task<void()> task([&] {
+            platform::QtSettingsStore store(ini);
+            kept = store.SetValue("CommPort", "2") && store.Value("CommPort") == "2";
+        });
+        std::future<void> done = task.get_future();
+        std::thread worker(std::move(task));
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        worker.join();
+        platform::WholeFileTesting::SetOnSync({});
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(synced.join('|').toStdString(), dir.path().toStdString());
+        EXPECT_FALSE(lock.exists());
+    }
 }
 
 class CountingStatus : public testing_doubles::RecordingStatus {

@@ -7,7 +7,10 @@
 #include <optional>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +32,10 @@ QByteArray Bytes(int n)
 
 // Each row: bytes already in the file (-1: none), bytes written, the file-size cap (0: none),
 // a check made to fail on its own, and the name (the longest the file system takes, 255 bytes,
-// written and then replaced). A write that cannot land whole must leave the old file byte for
-// byte, and no stray file.
+// written and then replaced), or a cut: the writer killed between the temporary file's creation
+// and its rename (with a later write of the file where the row is told done). A write that cannot
+// land whole must leave the old file byte for byte, and no stray file; one told done has synced
+// the file and then, with the new name in it, its folder.
 TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
 {
     using Fault = platform::WholeFileTesting::Fault;
@@ -42,6 +47,7 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         Fault fault = Fault::None;
         const char* reason = nullptr; // the words of the check that caught it
         QString name = "b.QRN";
+        bool cut = false;
     };
     const QString longest = "n" + QString(125, QChar(0xFC)) + ".QRN"; // a cut at 248 bytes splits a "ü"
     const Row rows[] = {
@@ -59,6 +65,12 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         {-1, 15000, 0, true, Fault::None, nullptr, QString(251, 'n') + ".QRN"},
         {4000, 15000, 0, true, Fault::None, nullptr, QString(251, 'n') + ".QRN"},
         {4000, 15000, 0, true, Fault::None, nullptr, longest},
+        {-1, 15000, 0, true, Fault::NoUnnamedFile},
+        {4000, 15000, 8192, false, Fault::NoUnnamedFile},
+        {4000, 15000, 0, true, Fault::NoUnnamedFile, nullptr, longest},
+        {4000, 15000, 0, false, Fault::None, nullptr, "b.QRN", true},
+        {-1, 15000, 0, false, Fault::None, nullptr, "b.QRN", true},
+        {4000, 15000, 0, true, Fault::NoUnnamedFile, nullptr, "b.QRN", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.oldSize << " -> " << row.newSize << " cap " << row.cap);
@@ -72,7 +84,28 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         }
         QString reason;
         bool ok = false;
-        {
+        QStringList synced;
+        platform::WholeFileTesting::SetOnSync([&](const QString& name) {
+            synced << name + (ReadAll(path) == Bytes(row.newSize) ? " new" : "");
+        });
+        if (row.cut) {
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                platform::WholeFileTesting::SetFault(row.fault);
+                platform::WholeFileTesting::SetBeforeReplace([](const QString&) { ::kill(::getpid(), SIGKILL); });
+                platform::WriteWholeFile(path, Bytes(row.newSize));
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+            EXPECT_TRUE(WIFSIGNALED(status));
+            for (const QFileInfo& made : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+                QFile file(made.filePath());
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                file.setFileTime(made.lastModified().addSecs(-120), QFileDevice::FileModificationTime);
+            }
+        }
+        if (!row.cut || row.ok) {
             std::optional<FileSizeLimit> limit;
             if (row.cap)
                 limit.emplace(row.cap);
@@ -80,6 +113,9 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
             ok = platform::WriteWholeFile(path, Bytes(row.newSize), &reason);
             platform::WholeFileTesting::SetFault(Fault::None);
         }
+        platform::WholeFileTesting::SetOnSync({});
+        if (row.ok)
+            EXPECT_EQ(synced.join('|').toStdString(), (path + '|' + dir.path() + " new").toStdString());
         if (row.reason)
             EXPECT_EQ(reason, row.reason);
         EXPECT_EQ(ok, row.ok) << reason.toStdString();
@@ -89,7 +125,7 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
             EXPECT_EQ(ReadAll(path), old);
         else
             EXPECT_FALSE(QFile::exists(path));
-        if (!row.ok)
+        if (!row.ok && !row.cut)
             EXPECT_FALSE(reason.isEmpty());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), QFile::exists(path) ? 1 : 0);
     }

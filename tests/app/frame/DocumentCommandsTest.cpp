@@ -669,11 +669,13 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
         QList<int> answers;
         const char* holder = nullptr; // the regular file behind the name
         QString why = "Not a regular file";
+        bool ordinary = false; // written as an ordinary user, who may not write /dev
     };
     const Row rows[] = {
         {"pipe.txt", 'p', Refused, {}},
         {"pipelink.txt", 'l', Refused, {}},
         {"devlink.txt", 'l', Refused, {}}, // to /dev/null
+        {"devlink.txt", 'l', Refused, {}, nullptr, "Not a regular file", true},
         {"folder.txt", 'd', Refused, {}},
         {"dangling.txt", 'l', Refused, {}, nullptr, "The link leads to no file"},
         {tooLong.c_str(), '-', Refused, {}, nullptr, Strerror(ENAMETOOLONG)},
@@ -683,6 +685,7 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
         {"link.txt", 'l', Written, {}, "target.txt"},
     };
     const QString mine = Path("mine.QRN");
+    ShareTheFolder();
     for (Writer writer : {SaveAs, Export, Template}) {
         const QDir folder(Path(QStringLiteral("w%1").arg(writer)));
         ASSERT_TRUE(QDir().mkpath(folder.path()));
@@ -709,6 +712,9 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
             dialogs.answers = {path};
             {
                 const testing_files::Deadline deadline(name);
+                std::optional<testing_files::AsOrdinaryUser> user;
+                if (row.ordinary)
+                    user.emplace();
                 if (writer == SaveAs)
                     window->ToolClick("saveas");
                 else if (writer == Export)

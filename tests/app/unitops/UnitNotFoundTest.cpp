@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "tools/ecxsim/PtyServer.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -30,8 +31,8 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
         QFile f(plainFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    ecxsim::PtyServer line(&unit), barred(&unit);
-    if (!line.Open() || !barred.Open())
+    ecxsim::PtyServer line(&unit), barred(&unit), leftLocked(&unit);
+    if (!line.Open() || !barred.Open() || !leftLocked.Open())
         GTEST_SKIP() << "no pseudo-terminal: " << line.ErrorString().toStdString();
     // Another window's link holds the line between two of its requests.
     platform::SerialPort::SetFactory({});
@@ -72,7 +73,14 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
         // Cut inside its [Ports] section: no device is opened until the port is chosen again.
         {"settings lost the device", 1, "", false, extra::FormatLangString(279, {1, doubles.dir.filePath("cut.ini")}), false,
          "", "[General]\nCommPort=1\nFileSaveLocation=C:\\S\\\n[Ports]\nCOM1=/dev/pts/9\n"},
+        {"a stale lock taken over", 5, leftLocked.SlavePath(), true,
+         "COM5 (" + leftLocked.SlavePath() + ") was opened, but no Control Unit answered", false, ""},
     };
+    // A lock a cut left empty on a line a few seconds ago, that no process holds.
+    QFile stale("/var/lock/LCK.." + leftLocked.SlavePath().mid(5).replace('/', '_'));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(stale.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    stale.close();
     unit.SetFault(Unit::Fault::Silence, -1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -120,6 +128,8 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
             EXPECT_EQ(status.toStdString(), row.status.toStdString());
         }
     }
+    EXPECT_FALSE(stale.exists());
+    stale.remove();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/services/modDiv.h"
 #include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/frmRetrieveLog.h"
+#include "platform/WholeFileTesting.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/PseudoTerminalPort.h"
 
@@ -433,6 +434,8 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
             folder = blocker.fileName() + "/logs";
         }
         w->SetLogFolder(folder);
+        QStringList synced; // the new folder in its parent, the file in the folder
+        platform::WholeFileTesting::SetOnSync([&](const QString& name) { synced << name; });
         Click(w.get(), "cmdDownload");
         for (int section = 0; section < 3; ++section) {
             Drain();
@@ -443,8 +446,10 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
             FileSizeLimit limit(rlim_t(c.fileLimit));
             Silence(2000);
         }
+        platform::WholeFileTesting::SetOnSync({});
         ASSERT_EQ(w->CurrentState(), State::Done);
         if (c.written) {
+            EXPECT_EQ(synced.join('|').toStdString(), (doubles.dir.path() + '|' + w->LogFile() + '|' + folder).toStdString());
             EXPECT_TRUE(Shown().isEmpty());
             ASSERT_FALSE(w->LogFile().isEmpty());
             EXPECT_TRUE(QFile::exists(w->LogFile()));
