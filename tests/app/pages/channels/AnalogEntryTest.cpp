@@ -1,5 +1,6 @@
 // The page's entry handlers: numeric boxes, action and direction rules, Active, description.
 #include "tests/app/pages/channels/AnalogPageFixture.h"
+#include "tests/common/TextRoads.h"
 
 #include <functional>
 
@@ -237,6 +238,7 @@ TEST_F(AnalogPageTest, DescriptionOutsideTheUnitCharacterSetIsRefusedWhole)
     page->txtAnalogDescription->setText(QString::fromUtf8("Oil \u20ac"));
     EXPECT_EQ(Input(2)->Text(), "Oil");
     EXPECT_EQ(page->txtAnalogDescription->text(), "Oil");
+    EXPECT_EQ(doubles.status.text, extra::FormatLangString(212, {testing_doubles::NamedChar(u'\u20ac')}));
     page->txtAnalogInfo->setText("free text \u20ac");
     EXPECT_EQ(Input(2)->Info(), QString::fromUtf8("free text \u20ac"));
     page->chkAnalogDoubleScale->setChecked(true);
@@ -252,6 +254,34 @@ TEST_F(AnalogPageTest, DescriptionOutsideTheUnitCharacterSetIsRefusedWhole)
     }
     EXPECT_EQ(Input(2)->Info(), QString::fromUtf8("F\u00fchler 100"));
     EXPECT_EQ(doubles.status.text, extra::FormatLangString(211, {testing_doubles::NamedChar(u'\u03a9')}));
+    // Every road into the page's boxes; the units are shown on the unit, as the description is.
+    using testing_doubles::Road;
+    const struct {
+        QLineEdit* box;
+        Road road;
+        QString text, kept;
+        quint16 why;
+        QString named;
+    } rows[] = {
+        {page->txtAnalogDescription, Road::InputMethod, "Pump\u00fd2", "", 212, testing_doubles::NamedChar(u'\u00fd')},
+        {page->txtAnalogDescription, Road::DeadKey, "T\u0161", "T", 212, testing_doubles::NamedChar(u'\u0161')},
+        {page->txtAnalogDescription, Road::Drop, "Oil\nPump", "", 212, "U+000A"},
+        {page->txtAnalogInfo, Road::InputMethod, "\u0105", "", 211, testing_doubles::NamedChar(u'\u0105')},
+        {page->txtAnalogInfo, Road::Paste, QString("a") + QChar(0) + "b", "", 211, "U+0000"},
+        {page->txtAnalogInfo, Road::Paste, "a\tb", "", 211, "U+0009"},
+        {page->cmbAnalogUnits->lineEdit(), Road::Keys, "\u20ac", "", 212, testing_doubles::NamedChar(u'\u20ac')},
+        {page->cmbAnalogUnits->lineEdit(), Road::InputMethod, "\u00b5m", "", 212, testing_doubles::NamedChar(u'\u00b5')},
+        {page->cmbAnalogUnits->lineEdit(), Road::DeadKey, "\u00e1", "", 212, testing_doubles::NamedChar(u'\u00e1')},
+        {page->cmbAnalogUnits->lineEdit(), Road::Paste, "b\nar", "", 212, "U+000A"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        r.box->clear();
+        doubles.status.text.clear();
+        testing_doubles::Enter(r.box, r.text, r.road);
+        EXPECT_EQ(r.box->text(), r.kept);
+        EXPECT_EQ(doubles.status.text, extra::FormatLangString(r.why, {r.named}));
+    }
 }
 
 TEST_F(AnalogPageTest, TypeChangeBetweenVoltageAndCurrentShowsTheJumper)
