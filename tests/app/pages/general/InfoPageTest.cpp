@@ -201,6 +201,8 @@ TEST_F(InfoPageTest, TemplateFilesAreCheckedOnRead)
         {"UTF-8 name the unit cannot show", "Pumpe \xCE\xA9\r\nA\r\n", InfoTemplateFile::ReadResult::Refused, "", ""},
         {"UTF-8 umlauts", "M\xC3\x9cLLER\r\nF\xC3\xBChler\r\n", InfoTemplateFile::ReadResult::Ok,
          QStringLiteral("MÜLLER"), QStringLiteral("Fühler")},
+        {"saved in the code page, valid as UTF-8 too", "Nr. \xE4\xA3\xA3" "1\r\n\xE4\xA3\xA3\r\n",
+         InfoTemplateFile::ReadResult::Ok, QStringLiteral("Nr. ä££1"), QStringLiteral("ä££")},
         {"far too large", QByteArray(100000, 'x'), InfoTemplateFile::ReadResult::Invalid, "", ""},
     };
     for (const Case& c : cases) {
