@@ -272,4 +272,19 @@ QString NearestText(TextSet set, const QString& text)
     return out;
 }
 
+QString FileUserName()
+{
+    return NearestText(TextSet::Setup, GetWindowsUserName());
+}
+
+QString UnitAuthorName()
+{
+    for (const QString& name : {GetWindowsUserName(), GetWindowsComputerName()}) {
+        const QString shown = NearestText(TextSet::Unit, name.toUpper());
+        if (!shown.isEmpty())
+            return shown;
+    }
+    return QStringLiteral("N/A");
+}
+
 } // namespace extra
