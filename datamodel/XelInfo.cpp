@@ -64,7 +64,8 @@ bool XelInfo::ReadFromFile(RecordReader& r, const QString&)
     QString text;
     if (!r.FixedText(text, kLength))
         return false;
-    m_info = text;
+    // A NUL would end a line on the unit: none cuts off what follows it.
+    m_info = FixedText::Normalise(text, kLength);
     ResetBackup();
     return true;
 }

@@ -59,6 +59,8 @@ TEST_F(InfoTest, KeepsAFixedRecordOf318Characters)
     EXPECT_EQ(used, 318);
     EXPECT_EQ(back.Info(), "  Hello");
     EXPECT_FALSE(ReadFrom(out.left(317), [&](RecordReader& r) { return back.ReadFromFile(r, "2.15"); }));
+    ASSERT_TRUE(ReadFrom("ab" + Nuls(1) + "cd" + Nuls(313), [&](RecordReader& r) { return back.ReadFromFile(r, "2.15"); }));
+    EXPECT_EQ(back.Info(), "ab cd");
 
     info.SetInfo(QString(400, 'a'));
     EXPECT_EQ(info.Info().size(), 318);
