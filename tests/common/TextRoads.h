@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
@@ -16,47 +15,48 @@ enum class Road { Keys, Paste, Drop, InputMethod, DeadKey };
 
 inline void Enter(QWidget* box, const QString& text, Road road)
 {
-    const auto commit = [box](const QString& preedit, const QString& commitText) {
+    const auto compose = [box](const QString& preedit, const QString& commit) {
         QInputMethodEvent event(preedit, {});
-        event.setCommitString(commitText);
+        event.setCommitString(commit);
         QApplication::sendEvent(box, &event);
     };
-    switch (road) {
-    case Road::Keys:
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
-            QApplication::sendEvent(box, &press);
-            i += n - 1;
-        }
-        break;
-    case Road::Paste:
+    QMimeData data;
+    data.setText(text);
+    auto* edit = qobject_cast<QPlainTextEdit*>(box);
+    QWidget* target = edit ? edit->viewport() : box;
+    QDragEnterEvent enter(QPoint(target->width() - 2, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDropEvent drop(QPointF(target->width() - 2, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
+    for (qsizetype i = 0; road == Road::Keys && i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, text.mid(i, n));
+        QApplication::sendEvent(box, &press);
+        i += n - 1;
+    }
+    if (road == Road::Paste) {
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        break;
-    case Road::Drop: {
-        QMimeData data;
-        data.setText(text);
-        auto* edit = qobject_cast<QPlainTextEdit*>(box);
-        QWidget* target = edit ? edit->viewport() : box;
-        const QPointF at(target->width() - 2, target->height() / 2.0);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        break;
     }
-    case Road::InputMethod:
-        commit(QString(), text);
-        break;
-    case Road::DeadKey:
-        // The accent waits as the composition, then the letter it makes is committed.
-        for (const QChar ch : text) {
-            commit(QStringLiteral("\u00b4"), QString());
-            commit(QString(), QString(ch));
-        }
-        break;
+    if (road == Road::Drop && QApplication::sendEvent(target, &enter))
+        QApplication::sendEvent(target, &drop);
+    if (road == Road::InputMethod)
+        compose(QString(), text);
+    // The accent waits as the composition, then each letter it makes is committed.
+    for (qsizetype i = 0; road == Road::DeadKey && i < text.size(); ++i) {
+        compose(QStringLiteral("\u00b4"), QString());
+        compose(QString(), text.mid(i, 1));
     }
 }
+
+// What no box of one line takes, by each road: refused whole, the character named by its code.
+struct Refusal {
+    Road road;
+    QString text, code;
+};
+inline const Refusal kOneLineRefusals[] = {
+    {Road::InputMethod, "a\u03a9", "U+03A9"}, {Road::DeadKey, "\u0105", "U+0105"},
+    {Road::Keys, "\U0001F600", "(U+1F600)"},  {Road::Paste, "a\nb", "U+000A"},
+    {Road::Drop, "a\r\nb", "U+000D"},         {Road::Paste, "a\tb", "U+0009"},
+    {Road::Paste, QString("a") + QChar(0) + "b", "U+0000"}, {Road::Paste, "Ab\u00adlauf", "U+00AD"},
+};
 
 } // namespace testing_doubles

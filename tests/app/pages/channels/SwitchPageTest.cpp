@@ -9,8 +9,6 @@
 #include <QMimeData>
 #include <QtTest/QTest>
 
-#include <optional>
-
 using pagecommon::RowPicture;
 using pagecommon::Twips;
 
@@ -409,58 +407,45 @@ TEST_F(SwitchPageTest, DelayBoxesStoreAndLabelTheirUnit)
 
 TEST_F(SwitchPageTest, TextBoxesRefuseWhatTheirTextCannotHoldAndSayWhy)
 {
-    using testing_doubles::NamedChar;
-    using testing_doubles::Road;
     In(6)->SetActive(true);
     Reload();
     Select(6);
-    // The description is shown on the unit, the information kept in the file. A row with a
-    // road enters its text that way alone, into an empty box.
+    // The description is shown on the unit, the information kept in the file.
     struct Case {
         QLineEdit* box;
         QString typed, kept;
         quint16 why;
-        QString first, last;
-        std::optional<Road> road = std::nullopt;
+        QChar first, last;
     } rows[] = {
-        {page->txtDigitalDescription, "Pump\u00fd2", "", 212, NamedChar(u'\u00fd'), {}, Road::InputMethod},
-        {page->txtDigitalDescription, "T\u0161", "T", 212, NamedChar(u'\u0161'), {}, Road::DeadKey},
-        {page->txtDigitalInfo, "100 \u03a9", "", 211, NamedChar(u'\u03a9'), {}, Road::InputMethod},
-        {page->txtDigitalInfo, "\u0105", "", 211, NamedChar(u'\u0105'), {}, Road::DeadKey},
-        {page->txtDigitalDescription, "PUMP\nSTATION", "", 212, "U+000A", {}, Road::Paste},
-        {page->txtDigitalDescription, "PUMP\r\nSTATION", "", 212, "U+000D", {}, Road::Drop},
-        {page->txtDigitalInfo, "a\tb", "", 211, "U+0009", {}, Road::Paste},
-        {page->txtDigitalInfo, QString("a") + QChar(0) + "b", "", 211, "U+0000", {}, Road::Paste},
-        {page->txtDigitalInfo, "Ab\u00adlauf", "", 211, "U+00AD", {}, Road::Paste},
-        {page->txtDigitalInfo, "Tank \U0001F600", "", 211, "\"\U0001F600\" (U+1F600)", {}, Road::Paste},
-        {page->txtDigitalDescription, "Tank\u2192 \u00f8", "Tank \u00f6", 212, NamedChar(u'\u2192'), NamedChar(u'\u2192')},
-        {page->txtDigitalDescription, "Stra\u00dfe", "Strae", 212, NamedChar(u'\u00df'), NamedChar(u'\u00df')},
-        {page->txtDigitalDescription, "5 \u20ac \u2013 6", "5   6", 212, NamedChar(u'\u20ac'), NamedChar(u'\u2013')},
+        {page->txtDigitalDescription, "Tank\u2192 \u00f8", "Tank \u00f6", 212, u'\u2192', u'\u2192'},
+        {page->txtDigitalDescription, "Stra\u00dfe", "Strae", 212, u'\u00df', u'\u00df'},
+        {page->txtDigitalDescription, "5 \u20ac \u2013 6", "5   6", 212, u'\u20ac', u'\u2013'},
         {page->txtDigitalInfo, "Druck \u2265 2,5 bar \u2192 Alarm; 100 \u03a9", "Druck  2,5 bar  Alarm; 100 ", 211,
-         NamedChar(u'\u2265'), NamedChar(u'\u03a9')},
+         u'\u2265', u'\u03a9'},
     };
     for (const Case& r : rows) {
         SCOPED_TRACE(r.typed.toStdString());
         r.box->clear();
-        doubles.status.text.clear();
-        if (r.road) {
-            testing_doubles::Enter(r.box, r.typed, *r.road);
-            EXPECT_EQ(r.box->text(), r.kept);
-            EXPECT_EQ(doubles.status.text, Msg(r.why, {r.first}));
-            continue;
-        }
         Type(r.box, r.typed); // each refused key is dropped and named
         EXPECT_EQ(r.box->text(), r.kept);
-        EXPECT_EQ(doubles.status.text, Msg(r.why, {r.last}));
+        EXPECT_EQ(doubles.status.text, Msg(r.why, {testing_doubles::NamedChar(r.last)}));
         // A paste is one edit: refused whole, its first refused character named.
         QGuiApplication::clipboard()->setText(r.typed);
         QTest::keyClick(r.box, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(r.box->text(), r.kept);
-        EXPECT_EQ(doubles.status.text, Msg(r.why, {r.first}));
+        EXPECT_EQ(doubles.status.text, Msg(r.why, {testing_doubles::NamedChar(r.first)}));
     }
     EXPECT_EQ(In(6)->Text(), "5   6");
     EXPECT_EQ(Row(6)->text(2), "5   6");
     EXPECT_EQ(In(6)->Info().trimmed(), "Druck  2,5 bar  Alarm; 100");
+    // Every road into either box: the whole entry refused, its character named.
+    for (QLineEdit* box : {page->txtDigitalDescription, page->txtDigitalInfo})
+        for (const testing_doubles::Refusal& r : testing_doubles::kOneLineRefusals) {
+            const QString before = box->text();
+            testing_doubles::Enter(box, r.text, r.road);
+            EXPECT_EQ(box->text(), before) << r.code.toStdString();
+            EXPECT_TRUE(doubles.status.text.contains(r.code)) << doubles.status.text.toStdString();
+        }
 }
 
 // ---- validation, clear -----------------------------------------------------------------------

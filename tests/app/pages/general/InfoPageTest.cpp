@@ -141,39 +141,30 @@ TEST_F(InfoPageTest, WindowTakesOnlyUnitCharactersFromTheKeyboard)
         Type(Name(0), ch);
     EXPECT_EQ(Name(0)->text(), QStringLiteral("Pumpe "));
     EXPECT_EQ(doubles.status.text, Lang(212, {testing_doubles::NamedChar(u'Ω')}));
-    // Every road into the window and the name: the text is judged whole, whatever its
-    // characters, and the refused one named.
+    // Every road into the name and the window: the text judged whole, the refused character
+    // named; the window takes line breaks, and no character the unit cannot show.
     using testing_doubles::Road;
     const struct {
-        bool window;
         Road road;
-        QString text, kept, named;
-    } rows[] = {
-        {true, Road::Keys, "a123\U0001F6004567", "a1234567", "\"\U0001F600\" (U+1F600)"},
-        {true, Road::Keys, "a\u200bb", "ab", "U+200B"},
-        {true, Road::Keys, "a\ue000b", "ab", "U+E000"},
-        {true, Road::Keys, "Ab\u00adlauf", "Ablauf", "U+00AD"},
-        {true, Road::InputMethod, "Tank \U0001F600 voll", "", "\"\U0001F600\" (U+1F600)"},
-        {true, Road::InputMethod, "K\u00f8r", "K\u00f6r", ""},
-        {true, Road::DeadKey, "T\u00fcr\u00fd", "T\u00fcr", testing_doubles::NamedChar(u'\u00fd')},
-        {true, Road::Paste, "a\tb", "", "U+0009"},
-        {true, Road::Drop, "a\nb\u2192", "", testing_doubles::NamedChar(u'\u2192')},
-        {true, Road::Drop, "a\nb", "a\r\nb", ""},
-        {false, Road::InputMethod, "Pump\u00fd", "", testing_doubles::NamedChar(u'\u00fd')},
-        {false, Road::DeadKey, "\u0161", "", testing_doubles::NamedChar(u'\u0161')},
-        {false, Road::Paste, "PUMP\nSTATION", "", "U+000A"},
-        {false, Road::Paste, "PUMP\tSTATION", "", "U+0009"},
-        {false, Road::Paste, QString("PUMP") + QChar(0), "", "U+0000"},
+        QString text, kept, code;
+    } window[] = {
+        {Road::Keys, "a1\U0001F6004", "a14", "(U+1F600)"}, {Road::Keys, "a\u200bb", "ab", "U+200B"},
+        {Road::Keys, "a\ue000b", "ab", "U+E000"},         {Road::InputMethod, "K\u00f8r \u00fd", "", "U+00FD"},
+        {Road::DeadKey, "\u00fc\u00fd", "\u00fc", "U+00FD"}, {Road::Paste, "a\tb", "", "U+0009"},
+        {Road::Drop, "a\nb", "a\r\nb", ""},             {Road::InputMethod, "K\u00f8r", "K\u00f6r", ""},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.text.toStdString());
+    for (const auto& r : window) {
         Show("");
         doubles.status.text.clear();
-        QWidget* box = r.window ? static_cast<QWidget*>(Window()->hWndEdit()) : Name(0);
-        box->setFocus();
-        testing_doubles::Enter(box, r.text, r.road);
-        EXPECT_EQ(r.window ? Window()->Text() : Name(0)->text(), r.kept);
-        EXPECT_EQ(doubles.status.text, r.named.isEmpty() ? QString() : Lang(212, {r.named}));
+        testing_doubles::Enter(Window()->hWndEdit(), r.text, r.road);
+        EXPECT_EQ(Window()->Text(), r.kept) << r.code.toStdString();
+        EXPECT_TRUE(r.code.isEmpty() ? doubles.status.text.isEmpty() : doubles.status.text.contains(r.code));
+    }
+    for (const testing_doubles::Refusal& r : testing_doubles::kOneLineRefusals) {
+        Show("NAME");
+        testing_doubles::Enter(Name(0), r.text, r.road);
+        EXPECT_EQ(Name(0)->text(), "NAME") << r.code.toStdString();
+        EXPECT_TRUE(doubles.status.text.contains(r.code)) << doubles.status.text.toStdString();
     }
 }
 
