@@ -26,25 +26,23 @@ inline void Enter(QWidget* box, const QString& text, Road road)
     QWidget* target = edit ? edit->viewport() : box;
     QDragEnterEvent enter(QPoint(target->width() - 2, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
     QDropEvent drop(QPointF(target->width() - 2, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
-    for (qsizetype i = 0; road == Road::Keys && i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() ? 2 : 1;
+    QGuiApplication::clipboard()->setText(text);
+    for (qsizetype i = 0, n = 1; i < text.size(); i += n) {
+        n = text[i].isHighSurrogate() ? 2 : 1;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, text.mid(i, n));
-        QApplication::sendEvent(box, &press);
-        i += n - 1;
+        if (road == Road::Keys)
+            QApplication::sendEvent(box, &press);
+        if (road == Road::DeadKey) { // the accent waits as the composition, then its letter comes
+            compose(QStringLiteral("\u00b4"), QString());
+            compose(QString(), text.mid(i, n));
+        }
     }
-    if (road == Road::Paste) {
-        QGuiApplication::clipboard()->setText(text);
+    if (road == Road::Paste)
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    }
     if (road == Road::Drop && QApplication::sendEvent(target, &enter))
         QApplication::sendEvent(target, &drop);
     if (road == Road::InputMethod)
         compose(QString(), text);
-    // The accent waits as the composition, then each letter it makes is committed.
-    for (qsizetype i = 0; road == Road::DeadKey && i < text.size(); ++i) {
-        compose(QStringLiteral("\u00b4"), QString());
-        compose(QString(), text.mid(i, 1));
-    }
 }
 
 // What no box of one line takes, by each road: refused whole, the character named by its code.
@@ -54,8 +52,8 @@ struct Refusal {
 };
 inline const Refusal kOneLineRefusals[] = {
     {Road::InputMethod, "a\u03a9", "U+03A9"}, {Road::DeadKey, "\u0105", "U+0105"},
-    {Road::Keys, "\U0001F600", "(U+1F600)"},  {Road::Paste, "a\nb", "U+000A"},
-    {Road::Drop, "a\r\nb", "U+000D"},         {Road::Paste, "a\tb", "U+0009"},
+    {Road::Keys, "\U0001F600", "\"\U0001F600\" (U+1F600)"}, {Road::Paste, "a\nb", "U+000A"},
+    {Road::Drop, "a\r\nb", "U+000D"}, {Road::Paste, "a\tb", "U+0009"},
     {Road::Paste, QString("a") + QChar(0) + "b", "U+0000"}, {Road::Paste, "Ab\u00adlauf", "U+00AD"},
 };
 

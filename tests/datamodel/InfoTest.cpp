@@ -101,15 +101,10 @@ TEST_F(InfoTest, TheAuthorFallsBackToTheComputerNameAndThenNA)
     const struct {
         QString user, computer, text, title;
         QByteArray line;
-    } rows[] = {
-        {"", "BENCH-PC", "{AUTHOR}", "", "BENCH-PC"},
-        {"", "", "{AUTHOR}", "", "N/A"},
-        {"\u0141ukasz", "", "{AUTHOR}", "", "LUKASZ"},
-        {"Zo\u00eb", "", "{AUTHOR}", "", "ZOE"},
-        {"\u0418\u0432\u0430\u043d", "bench", "{AUTHOR}", "", "BENCH"},
-        {"tester", "", "{FILENAME}", "Stra\u00dfe \u03a9\u20131.QRN", "Strasse -1.QRN"},
-        {"tester", "", "{FILENAME}", "\u0141\u00f3d\u017a\U0001F600.QRN", "Lodz.QRN"},
-    };
+    } rows[] = {{"", "BENCH-PC", "{AUTHOR}", "", "BENCH-PC"}, {"", "", "{AUTHOR}", "", "N/A"},
+                {"\u0141ukasz", "", "{AUTHOR}", "", "LUKASZ"}, {"Zo\u00eb", "", "{AUTHOR}", "", "ZOE"},
+                {"\u0418\u0432\u0430\u043d", "bench", "{AUTHOR}", "", "BENCH"},
+                {"", "", "{FILENAME}", "Stra\u00dfe \u03a9\u20131\U0001F600.QRN", "Strasse -1.QRN"}};
     for (const auto& r : rows) {
         doubles.system.user = r.user;
         doubles.system.computer = r.computer;

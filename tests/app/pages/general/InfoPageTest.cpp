@@ -148,7 +148,7 @@ TEST_F(InfoPageTest, WindowTakesOnlyUnitCharactersFromTheKeyboard)
         Road road;
         QString text, kept, code;
     } window[] = {
-        {Road::Keys, "a1\U0001F6004", "a14", "(U+1F600)"}, {Road::Keys, "a\u200bb", "ab", "U+200B"},
+        {Road::Keys, "a1\U0001F6004", "a14", "\"\U0001F600\" (U+1F600)"}, {Road::Keys, "a\u200bb", "ab", "U+200B"},
         {Road::Keys, "a\ue000b", "ab", "U+E000"},         {Road::InputMethod, "K\u00f8r \u00fd", "", "U+00FD"},
         {Road::DeadKey, "\u00fc\u00fd", "\u00fc", "U+00FD"}, {Road::Paste, "a\tb", "", "U+0009"},
         {Road::Drop, "a\nb", "a\r\nb", ""},             {Road::InputMethod, "K\u00f8r", "K\u00f6r", ""},
