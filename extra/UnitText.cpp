@@ -226,6 +226,8 @@ QString PlainLetters(char32_t ch)
     case U'…': return QStringLiteral("...");
     case U'•': case U'·': return QStringLiteral("*");
     case U'€': return QStringLiteral("EUR");
+    case U'Ω': return QStringLiteral("Ohm");
+    case U'µ': case U'μ': return QStringLiteral("u");
     case U'⁄': return QStringLiteral("/");
     case U'«': return QStringLiteral("<<");
     case U'»': return QStringLiteral(">>");

@@ -218,7 +218,8 @@ void AnalogInPage::BuildControls()
     cmbAnalogUnits->setLineEdit(new pagecommon::TextBox(modDiv::TextSet::Unit, cmbAnalogUnits));
     cmbAnalogUnits->setInsertPolicy(QComboBox::NoInsert);
     cmbAnalogUnits->lineEdit()->setMaxLength(XelAnalogIn::kUnitsLength);
-    for (const char* unit : {"bar", "kPa", "psi", "°C", "°F", "%", "mm", "V", "A", "l/h", "RPM"})
+    // The unit has no degree sign.
+    for (const char* unit : {"bar", "kPa", "psi", "C", "F", "%", "mm", "V", "A", "l/h", "RPM"})
         cmbAnalogUnits->addItem(QString::fromUtf8(unit));
     cmbAnalogUnits->setCurrentIndex(-1);
     chkAnalogDoubleScale = MakeCheck(conAnalog, QStringLiteral("chkAnalogDoubleScale"), QStringLiteral("Double Scale"),
