@@ -235,7 +235,7 @@ bool InfoWindow::KeyDownEdit(QKeyEvent* event)
             m_editBlocked = true;
     } else if (IsNavigation(key) || key == Qt::Key_Control || key == Qt::Key_Shift) {
         // never refused
-    } else if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
+    } else if (EntersText(event)) {
         // A character goes in only while the caret's line has room.
         if (LineLengthAt(m_edit->textCursor().selectionStart()) >= m_lineLength)
             m_editBlocked = true;
@@ -245,10 +245,24 @@ bool InfoWindow::KeyDownEdit(QKeyEvent* event)
         platform::MessagePresenter::Instance().Beep();
         return true;
     }
-    // The character itself: the host may drop it or put another in its place.
+    // The text a key puts in is judged whole, as a paste is (a character beyond 16 bits is one
+    // key); the host may refuse it or put another in its place.
+    if (EntersText(event)) {
+        QString taken = text;
+        if (!TakeText(taken))
+            return true;
+        if (taken == text)
+            return false;
+        if (taken == QLatin1String("\n"))
+            NewLine();
+        else
+            m_edit->insertPlainText(taken);
+        return true;
+    }
+    // Enter, Backspace and Escape: the host may drop them or put another key in their place.
     if (!ctrl && !event->modifiers().testFlag(Qt::AltModifier) && !text.isEmpty()) {
         const QChar ch = text.at(0);
-        if (ch.isPrint() || ch.unicode() == 13 || ch.unicode() == 8 || ch.unicode() == 27) {
+        if (ch.unicode() == 13 || ch.unicode() == 8 || ch.unicode() == 27) {
             const qint16 typed = KeyCode(ch);
             qint16 keyAscii = typed;
             emit KeyPress(keyAscii);
@@ -284,11 +298,28 @@ QChar InfoWindow::CharOf(qint16 keyAscii)
     return keyAscii > 0 && keyAscii < 256 ? platform::AnsiCodePage::ToChar(quint8(keyAscii)) : QChar(ushort(keyAscii));
 }
 
+bool InfoWindow::EntersText(const QKeyEvent* event)
+{
+    // As the text box itself decides: a control character never goes in, a format character
+    // always, anything else not under Ctrl alone (AltGr is Ctrl with Alt).
+    const QString text = event->text();
+    if (text.isEmpty() || text.at(0).category() == QChar::Other_Control)
+        return false;
+    if (text.at(0).category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    return mods != Qt::ControlModifier && mods != (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 bool InfoWindow::TakeText(QString& text)
 {
-    // Each character as if typed; one the owner drops refuses the whole text.
+    // The whole text first, then each character as if typed; one the owner drops refuses it all.
     if (Locked())
         return true;
+    bool take = true;
+    emit TextIn(text, take);
+    if (!take)
+        return false;
     for (QChar& ch : text) {
         if (ch == QLatin1Char('\n'))
             continue;

@@ -9,8 +9,9 @@
 class QPlainTextEdit;
 
 // Text editor laid out as the unit's display: at most LineCount lines of at most
-// LineLength characters. An edit that breaks either limit is refused with a beep, and text
-// pasted or dropped whose characters KeyPress does not all take is refused whole.
+// LineLength characters. An edit that breaks either limit is refused with a beep. Whatever
+// text would come in (a key, a paste, a drop, an input method's commit) is judged whole by
+// TextIn, then character by character by KeyPress; one refusal refuses it all.
 class XELDISP_EXPORT InfoWindow : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,9 @@ public:
 
 signals:
     void Change();
+    // A text about to come in, line breaks as LF: the host may change it, or clear `take` to
+    // refuse it (and say why).
+    void TextIn(QString& text, bool& take);
     // ANSI code of the typed character; the host may replace it or set it to 0 to drop it.
     void KeyPress(qint16& KeyAscii);
     void KeyMove();
@@ -61,9 +65,11 @@ private:
     // A character's code as KeyPress gives it (ANSI, else its own number), and back.
     static qint16 KeyCode(QChar ch);
     static QChar CharOf(qint16 keyAscii);
-    // Pasted, dropped or composed text, each character through KeyPress; false when one is
-    // dropped.
+    // Text that would come in, through TextIn and each character through KeyPress; false
+    // when it is refused.
     bool TakeText(QString& text);
+    // A key whose text the box would put in.
+    static bool EntersText(const class QKeyEvent* event);
     bool KeyDownEdit(class QKeyEvent* event);
     void NewLine();
     void RestoreLastGood();

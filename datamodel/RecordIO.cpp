@@ -77,10 +77,10 @@ QString TrimBoth(const QString& text)
 
 QString Normalise(const QString& text, int n)
 {
+    // A NUL ends the text on the unit, not in the file: the text after it is kept, and NULs
+    // that only pad the field go with the trailing blanks.
     QString t = text;
-    const int nul = t.indexOf(QChar(0));
-    if (nul >= 0)
-        t.truncate(nul);
+    t.replace(QChar(0), QLatin1Char(' '));
     return Fit(TrimRight(t), n);
 }
 

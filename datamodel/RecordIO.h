@@ -48,7 +48,7 @@ XELQRN_EXPORT QString Blank(int n);
 XELQRN_EXPORT QString TrimRight(const QString& text);
 // Leading and trailing blanks removed.
 XELQRN_EXPORT QString TrimBoth(const QString& text);
-// Cut at the first NUL (if any), trailing blanks removed, padded again to n.
+// Each NUL a blank, trailing blanks removed, padded again to n.
 XELQRN_EXPORT QString Normalise(const QString& text, int n);
 } // namespace FixedText
 

@@ -133,7 +133,7 @@ bool XelObject::SaveFile(const QString& sFilename)
     const QByteArray bytes = FileBytes(true);
     if (bytes.isEmpty() || !platform::WriteWholeFile(name, bytes, &m_fileFailure))
         return false;
-    m_main->SetUser(extra::GetWindowsUserName());
+    m_main->SetUser(extra::FileUserName());
     ResetBackup();
     m_fileType = kFileType;
     m_fileMajor = qint16(XELQRN_VERSION_MAJOR);

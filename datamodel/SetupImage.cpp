@@ -49,21 +49,12 @@ int GapBefore(int n)
     }
 }
 
-QString DisplayUserName()
-{
-    QString user = extra::GetWindowsUserName();
-    if (user.isEmpty())
-        user = extra::GetWindowsComputerName();
-    if (user.isEmpty())
-        user = QStringLiteral("N/A");
-    return user.toUpper();
-}
-
 } // namespace
 
 bool XelObject::WriteDisplayTexts(QByteArray& image)
 {
-    const QString user = DisplayUserName();
+    // The name in the unit's bytes, as the text around it (Ü is the unit's 154).
+    const QString user = extra::TextToUnit(extra::UnitAuthorName());
     if (!HoldLanguageLibrary())
         return true; // no texts, the build still succeeds
     const int base = kFirstDisplayTextId + kDisplayLanguageStep * DisplayLanguage(quint8(image.at(3)));

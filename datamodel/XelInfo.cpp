@@ -1,6 +1,7 @@
 #include "datamodel/XelInfo.h"
 
 #include "extra/extra.h"
+#include "extra/TextSet.h"
 #include "datamodel/ImageAccess.h"
 #include "datamodel/PartHelpers.h"
 #include "datamodel/RecordIO.h"
@@ -11,16 +12,6 @@
 namespace {
 
 using FixedText::TrimRight;
-
-QString Author()
-{
-    QString name = extra::GetWindowsUserName();
-    if (name.isEmpty())
-        name = extra::GetWindowsComputerName();
-    if (name.isEmpty())
-        name = QStringLiteral("N/A");
-    return name.toUpper();
-}
 
 struct Placeholder {
     QString tag;
@@ -73,7 +64,8 @@ bool XelInfo::ReadFromFile(RecordReader& r, const QString&)
     QString text;
     if (!r.FixedText(text, kLength))
         return false;
-    m_info = text;
+    // A NUL would end a line on the unit: none cuts off what follows it.
+    m_info = FixedText::Normalise(text, kLength);
     ResetBackup();
     return true;
 }
@@ -91,13 +83,14 @@ bool XelInfo::ToImage(QByteArray& image, const QString& sFileTitle, QString* fai
 {
     const QDateTime now = platform::SystemInfo::Instance().Now();
     const QList<Placeholder> placeholders = {
-        {QStringLiteral("{FILENAME}"), sFileTitle},
+        // Names no box typed: in the unit's nearest letters, before they are fitted to the line.
+        {QStringLiteral("{FILENAME}"), extra::NearestText(extra::TextSet::Unit, sFileTitle)},
         {QStringLiteral("{DATE}"), now.date().toString(QStringLiteral("yyyy-MM-dd"))},
         // English month letters in every locale: the unit's character set has them, and its
         // date is always 11 characters.
         {QStringLiteral("{LDATE}"), QLocale::c().toString(now.date(), QStringLiteral("yyyy-MMM-dd")).toUpper()},
         {QStringLiteral("{TIME}"), now.time().toString(QStringLiteral("HH:mm")).toUpper()},
-        {QStringLiteral("{AUTHOR}"), Author()},
+        {QStringLiteral("{AUTHOR}"), extra::UnitAuthorName()},
     };
     const QString text = Info();
     const QStringList lines = text.split(QStringLiteral("\r\n"));

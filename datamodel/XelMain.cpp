@@ -187,7 +187,7 @@ bool XelMain::ReadFromFile(RecordReader& in, const QString& fileVersion)
 bool XelMain::WriteToFile(RecordWriter& w)
 {
     // The file names who saved it; a writer that keeps the backups leaves the part as it is.
-    const QString user = extra::GetWindowsUserName();
+    const QString user = extra::FileUserName();
     if (!w.KeepsBackup())
         m_rec.user = user;
     const Record& r = m_rec;

@@ -19,6 +19,10 @@ bool TextSetTakes(TextSet set, QChar& ch);
 bool TextSetTakes(TextSet set, QString& text, char32_t* refused = nullptr, TextLines lines = TextLines::One);
 // A refused character as the user reads it: "😀" (U+1F600), or its number alone where it cannot be seen.
 QString NameCharacter(char32_t ch);
+// A text no box typed (a user's or a file's name) in the characters the set holds: each one it
+// lacks as its nearest letters (Ł as L, ë as e on the unit, ß as ss), one with none left out;
+// never "?". No line break or control character stays.
+QString NearestText(TextSet set, const QString& text);
 
 } // namespace extra
 EXTRA_EXPORT_END

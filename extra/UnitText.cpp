@@ -163,7 +163,10 @@ namespace extra {
 
 bool TextSetTakes(TextSet set, QChar& ch)
 {
-    if (ch.category() == QChar::Other_Control || ch.isSurrogate())
+    // A format character (a soft hyphen, a zero-width space) is invisible in a box and unknown
+    // to the unit, though the file's code page holds the soft hyphen.
+    const QChar::Category category = ch.category();
+    if (category == QChar::Other_Control || category == QChar::Other_Format || ch.isSurrogate())
         return false;
     return set == TextSet::Unit ? UnitShows(ch) : platform::AnsiCodePage::CanEncode(ch);
 }
@@ -190,6 +193,100 @@ QString NameCharacter(char32_t ch)
     const QString code = QStringLiteral("U+%1").arg(quint32(ch), 4, 16, QLatin1Char('0')).toUpper();
     const bool seen = QChar::isPrint(ch) && !QChar::isSpace(ch) && !(ch >= 0xD800 && ch <= 0xDFFF);
     return seen ? QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&ch, 1), code) : code;
+}
+
+namespace {
+
+// Letters no decomposition reaches, as a reader would spell them without their mark.
+QString PlainLetters(char32_t ch)
+{
+    switch (ch) {
+    case U'ß': return QStringLiteral("ss");
+    case U'ẞ': return QStringLiteral("SS");
+    case U'Ł': return QStringLiteral("L");
+    case U'ł': return QStringLiteral("l");
+    case U'Đ': case U'Ð': return QStringLiteral("D");
+    case U'đ': case U'ð': return QStringLiteral("d");
+    case U'Ħ': return QStringLiteral("H");
+    case U'ħ': return QStringLiteral("h");
+    case U'ı': return QStringLiteral("i");
+    case U'Œ': return QStringLiteral("OE");
+    case U'œ': return QStringLiteral("oe");
+    case U'Þ': return QStringLiteral("TH");
+    case U'þ': return QStringLiteral("th");
+    case U'Ŧ': return QStringLiteral("T");
+    case U'ŧ': return QStringLiteral("t");
+    case U'Ŋ': return QStringLiteral("N");
+    case U'ŋ': return QStringLiteral("n");
+    case U'ĸ': return QStringLiteral("k");
+    case U'ſ': return QStringLiteral("s");
+    case U'‘': case U'’': case U'‚': case U'′': return QStringLiteral("'");
+    case U'“': case U'”': case U'„': case U'″': return QStringLiteral("\"");
+    case U'‐': case U'‑': case U'‒': case U'–': case U'—': case U'―': case U'−': return QStringLiteral("-");
+    case U'…': return QStringLiteral("...");
+    case U'•': case U'·': return QStringLiteral("*");
+    case U'€': return QStringLiteral("EUR");
+    case U'Ω': return QStringLiteral("Ohm");
+    case U'µ': case U'μ': return QStringLiteral("u");
+    case U'⁄': return QStringLiteral("/");
+    case U'«': return QStringLiteral("<<");
+    case U'»': return QStringLiteral(">>");
+    default: return QString();
+    }
+}
+
+// The set takes the whole text as it stands (a unit text maps ø to ö on the way).
+bool TakesAll(TextSet set, QString& text)
+{
+    return TextSetTakes(set, text, nullptr, TextLines::One);
+}
+
+} // namespace
+
+QString NearestText(TextSet set, const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t ch : text.toUcs4()) {
+        QString one = QString::fromUcs4(&ch, 1);
+        if (TakesAll(set, one)) {
+            out += one;
+            continue;
+        }
+        // The letter without its marks (ë, Ł), then its plain spelling (ß, –), then the
+        // compatibility form (ﬁ, ², a full-width A) and that form's letters in turn.
+        QString near = PlainLetters(ch);
+        if (near.isEmpty()) {
+            const QString parts = one.normalized(QString::NormalizationForm_KD);
+            for (const char32_t part : parts.toUcs4()) {
+                if (QChar::category(part) == QChar::Mark_NonSpacing)
+                    continue;
+                QString letter = QString::fromUcs4(&part, 1);
+                if (!TakesAll(set, letter))
+                    letter = PlainLetters(part);
+                near += letter;
+            }
+        }
+        // What has no near letter is left out: never a stand-in that reads as a letter.
+        if (TakesAll(set, near))
+            out += near;
+    }
+    return out;
+}
+
+QString FileUserName()
+{
+    return NearestText(TextSet::Setup, GetWindowsUserName());
+}
+
+QString UnitAuthorName()
+{
+    for (const QString& name : {GetWindowsUserName(), GetWindowsComputerName()}) {
+        const QString shown = NearestText(TextSet::Unit, name.toUpper());
+        if (!shown.isEmpty())
+            return shown;
+    }
+    return QStringLiteral("N/A");
 }
 
 } // namespace extra

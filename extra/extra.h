@@ -109,6 +109,11 @@ QString UnitToText(const QString& text);
 // become ö and Ö. False for any other character.
 bool UnitShows(QChar& ch);
 QString GetWindowsComputerName();
+// The user's name as a setup file keeps it, in the letters of its code page.
+QString FileUserName();
+// The author the unit shows: the user's name, else the computer's, else "N/A"; in upper case
+// and in the unit's letters (a name with none counts as empty).
+QString UnitAuthorName();
 
 } // namespace extra
 EXTRA_EXPORT_END

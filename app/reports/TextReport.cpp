@@ -8,6 +8,7 @@
 #include "app/reports/Reports.h"
 #include "app/services/clsADO.h"
 #include "extra/extra.h"
+#include "extra/TextSet.h"
 #include "app/services/modDiv.h"
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelBattery.h"
@@ -63,8 +64,9 @@ public:
     QByteArray Bytes() const
     {
         QByteArray out;
+        // A name no box typed (the file's own) in the code page's nearest letters, never "?".
         for (const QString& line : m_lines) {
-            out += platform::AnsiCodePage::FromUnicode(line);
+            out += platform::AnsiCodePage::FromUnicode(extra::NearestText(extra::TextSet::Setup, line));
             out += "\r\n";
         }
         return out;

@@ -208,13 +208,13 @@ TEST(DigitalInChange, ComparedFieldsAndIgnoredOnes)
     EXPECT_FALSE(d.Changed());
 }
 
-TEST(DigitalInChange, ResetBackupCutsTextAtNul)
+TEST(DigitalInChange, ResetBackupKeepsTheTextAfterANul)
 {
     XelDigitalIn d;
-    d.SetText(QString("abc") + QChar(0) + "junk");
+    d.SetText(QString("abc") + QChar(0) + "rest" + QString(3, QChar(0)));
     d.ResetBackup();
-    EXPECT_EQ(d.Text(), QStringLiteral("abc"));
-    EXPECT_EQ(WriteRecord(d).mid(13, 30), Padded("abc", 30));
+    EXPECT_EQ(d.Text(), QStringLiteral("abc rest"));
+    EXPECT_EQ(WriteRecord(d).mid(13, 30), Padded("abc rest", 30));
 }
 
 TEST(DigitalInImage, WorkedFlagExample)

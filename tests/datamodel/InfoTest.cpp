@@ -59,6 +59,8 @@ TEST_F(InfoTest, KeepsAFixedRecordOf318Characters)
     EXPECT_EQ(used, 318);
     EXPECT_EQ(back.Info(), "  Hello");
     EXPECT_FALSE(ReadFrom(out.left(317), [&](RecordReader& r) { return back.ReadFromFile(r, "2.15"); }));
+    ASSERT_TRUE(ReadFrom("ab" + Nuls(1) + "cd" + Nuls(313), [&](RecordReader& r) { return back.ReadFromFile(r, "2.15"); }));
+    EXPECT_EQ(back.Info(), "ab cd");
 
     info.SetInfo(QString(400, 'a'));
     EXPECT_EQ(info.Info().size(), 318);
@@ -95,10 +97,19 @@ TEST_F(InfoTest, TheLongDateHasTheEnglishMonthInEveryLocale)
 
 TEST_F(InfoTest, TheAuthorFallsBackToTheComputerNameAndThenNA)
 {
-    doubles.system.user = "";
-    EXPECT_EQ(Line(Encode("{AUTHOR}"), 1), "BENCH-PC" + Nuls(30));
-    doubles.system.computer = "";
-    EXPECT_EQ(Line(Encode("{AUTHOR}"), 1), "N/A" + Nuls(35));
+    // Names no box typed reach the unit in its nearest letters, never as "?".
+    const struct {
+        QString user, computer, text, title;
+        QByteArray line;
+    } rows[] = {{"", "BENCH-PC", "{AUTHOR}", "", "BENCH-PC"}, {"", "", "{AUTHOR}", "", "N/A"},
+                {"\u0141ukasz", "", "{AUTHOR}", "", "LUKASZ"}, {"Zo\u00eb", "", "{AUTHOR}", "", "ZOE"},
+                {"\u0418\u0432\u0430\u043d", "bench", "{AUTHOR}", "", "BENCH"},
+                {"", "", "{FILENAME}", "Stra\u00dfe \u03a9\u20131\U0001F600.QRN", "Strasse Ohm-1.QRN"}};
+    for (const auto& r : rows) {
+        doubles.system.user = r.user;
+        doubles.system.computer = r.computer;
+        EXPECT_EQ(Line(Encode(r.text, r.title), 1), r.line + Nuls(38 - int(r.line.size()))) << r.line.data();
+    }
 }
 
 TEST_F(InfoTest, AValueIsCutToTheRoomTheLineLeaves)

@@ -65,6 +65,10 @@ TEST_F(MainTest, WritesTheCurrentRecordWithTheLoggedOnUser)
     EXPECT_EQ(out, SampleRecord());
     EXPECT_EQ(m.User(), "tester");
     EXPECT_FALSE(m.Changed());
+    // A letter outside the file's code page is written as its nearest one.
+    doubles.system.user = "\u0141ukasz Zo\u00eb";
+    EXPECT_EQ(Written([&](RecordWriter& w) { return m.WriteToFile(w); }).mid(9, 12), QByteArray("\x0A\x00Lukasz Zo\xEB", 12));
+    EXPECT_EQ(m.User(), "Lukasz Zo\u00eb");
 }
 
 TEST_F(MainTest, ReadsTheCurrentRecordBack)

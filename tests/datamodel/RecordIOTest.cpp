@@ -142,7 +142,8 @@ TEST(RecordIO, VersionSplit)
 
 TEST(RecordIO, FixedTextHelpers)
 {
-    EXPECT_EQ(FixedText::Normalise(QString("ab") + QChar(0) + "xyz", 5), QStringLiteral("ab   "));
+    EXPECT_EQ(FixedText::Normalise(QString("ab") + QChar(0) + "xyz", 5), QStringLiteral("ab xy"));
+    EXPECT_EQ(FixedText::Normalise(QString("ab") + QString(4, QChar(0)), 5), QStringLiteral("ab   "));
     EXPECT_EQ(FixedText::TrimBoth(QStringLiteral("  a b  ")), QStringLiteral("a b"));
     EXPECT_EQ(FixedText::TrimRight(QStringLiteral(" a  ")), QStringLiteral(" a"));
 }

@@ -269,6 +269,9 @@ TEST_F(SetupImageTest, TheUserMarkFallsBackToTheComputerNameAndThenToNA)
         doubles.system.computer = "";
         ASSERT_TRUE(doc->CreateSetup("4.47"));
         EXPECT_EQ(ImageOf(*doc).mid(990, 10), QByteArray("N/A") + Zeros(7));
+        doubles.system.user = "\u0141\u00fcder";
+        ASSERT_TRUE(doc->CreateSetup("4.47"));
+        EXPECT_EQ(ImageOf(*doc).mid(990, 10), QByteArray("L\x9a" "DER") + Zeros(5));
     }
 }
 

@@ -214,12 +214,12 @@ void AnalogInPage::BuildControls()
     numAnalogSensorMax->SetValue(100.0f);
     cmbAnalogUnits = MakeCombo(conAnalog, QStringLiteral("cmbAnalogUnits"), 3420, 1560, 780);
     cmbAnalogUnits->setEditable(true);
-    // Units go to the unit too, but the reference database's own ("°C") hold a character outside
-    // the unit's table: the file's set is the one they keep to.
-    cmbAnalogUnits->setLineEdit(new pagecommon::TextBox(modDiv::TextSet::Setup, cmbAnalogUnits));
+    // The units are shown on the unit: typed, they take only what it shows.
+    cmbAnalogUnits->setLineEdit(new pagecommon::TextBox(modDiv::TextSet::Unit, cmbAnalogUnits));
     cmbAnalogUnits->setInsertPolicy(QComboBox::NoInsert);
     cmbAnalogUnits->lineEdit()->setMaxLength(XelAnalogIn::kUnitsLength);
-    for (const char* unit : {"bar", "kPa", "psi", "°C", "°F", "%", "mm", "V", "A", "l/h", "RPM"})
+    // The unit has no degree sign.
+    for (const char* unit : {"bar", "kPa", "psi", "C", "F", "%", "mm", "V", "A", "l/h", "RPM"})
         cmbAnalogUnits->addItem(QString::fromUtf8(unit));
     cmbAnalogUnits->setCurrentIndex(-1);
     chkAnalogDoubleScale = MakeCheck(conAnalog, QStringLiteral("chkAnalogDoubleScale"), QStringLiteral("Double Scale"),

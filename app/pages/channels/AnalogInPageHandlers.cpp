@@ -155,8 +155,10 @@ void AnalogInPage::txtAnalogDescription_Change()
     if (!input)
         return;
     const QString text = txtAnalogDescription->text();
-    if (QString probe = text; !extra::TextSetTakes(extra::TextSet::Unit, probe)) {
-        // The whole entry is refused: the stored description comes back.
+    char32_t refused = 0;
+    if (QString probe = text; !extra::TextSetTakes(extra::TextSet::Unit, probe, &refused)) {
+        // The whole entry is refused, and said: the stored description comes back.
+        modDiv::SayTextRefused(modDiv::TextSet::Unit, refused);
         const QSignalBlocker blocker(txtAnalogDescription);
         txtAnalogDescription->setText(input->Text());
         return;

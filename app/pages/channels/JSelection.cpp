@@ -6,6 +6,7 @@
 #include "app/services/clsADO.h"
 #include "app/services/clsJData.h"
 #include "extra/extra.h"
+#include "extra/TextSet.h"
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelDigitalIn.h"
 #include "datamodel/XelMain.h"
@@ -421,7 +422,8 @@ void AnalogJSelection::cmbAnalogJ_Click()
                 m_c.showInputValues(input);
             return;
         }
-        input->SetUnits(r.value(QStringLiteral("UNITS")).toString());
+        // The database's units ("°C") as the unit can show them, as a typed unit must be.
+        input->SetUnits(extra::NearestText(extra::TextSet::Unit, r.value(QStringLiteral("UNITS")).toString()));
         input->SetJValues(values);
     }
     if (m_c.txtAnalogDescription)

@@ -109,7 +109,13 @@ void InfoPage::BuildControls()
     for (QLineEdit* box : txtInfo)
         connect(box, &QLineEdit::textChanged, this, [this] { StoreCurrent(); });
     connect(txtInfoWindow, &InfoWindow::Change, this, [this] { StoreCurrent(); });
-    connect(txtInfoWindow, &InfoWindow::KeyPress, this, [](qint16& keyAscii) { modDiv::FilterTextKey(keyAscii); });
+    // Whatever would come into the window, by any road, is judged whole by the unit's set.
+    connect(txtInfoWindow, &InfoWindow::TextIn, this, [](QString& text, bool& take) {
+        char32_t refused = 0;
+        take = extra::TextSetTakes(extra::TextSet::Unit, text, &refused, extra::TextLines::Many);
+        if (!take)
+            modDiv::SayTextRefused(modDiv::TextSet::Unit, refused);
+    });
     connect(cmdInfoLoad, &QPushButton::clicked, this, [this] { LoadTemplate(); });
     connect(cmdInfoSave, &QPushButton::clicked, this, [this] { SaveTemplate(); });
 }

@@ -13,12 +13,23 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-// A text editor of today writes UTF-8; one of the setup files' day, their code page.
+// The unit shows every character of a template's text.
+bool UnitShowsAll(QString text)
+{
+    return extra::TextSetTakes(extra::TextSet::Unit, text, nullptr, extra::TextLines::Many);
+}
+
+// A text editor of today writes UTF-8; this program and those of the setup files' day, the
+// code page. Bytes may read as both ("ä££" in the code page is valid UTF-8): the reading
+// whose characters the unit shows wins, UTF-8 where both or neither do.
 QString DecodeText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? platform::AnsiCodePage::ToUnicode(bytes) : text;
+    const QString ansi = platform::AnsiCodePage::ToUnicode(bytes);
+    if (utf8.hasError() || (!UnitShowsAll(text) && UnitShowsAll(ansi)))
+        return ansi;
+    return text;
 }
 
 // Lines as a line-by-line read gives them: CR LF, LF or CR end a line; a last line break

@@ -237,7 +237,10 @@ TEST_F(TextReportTest, ValueRules)
     EXPECT_EQ(reporttexts::LanguageText(99), "");
     struct { const char* fw; int gen; } gens[] = {{"", 0}, {"3.9", 1}, {"4.0", 2}, {"10.1", 2}, {"40", 2}, {"N/A", 1}};
     for (const auto& c : gens)
-        EXPECT_EQ(reporttexts::UnitGeneration(c.fw), c.gen) << c.fw;
+        EXPECT_EQ(reporttexts::UnitGeneration(c.fw), c.gen) << c.fw;    // The file's own name and its saver's in the code page's nearest letters, never "?".
+    doubles.system.user = "\u0141ukasz";
+    ASSERT_TRUE(setup->SaveFile(doubles.dir.filePath("\u0141\u00f3d\u017a \u03a9.QRN")));
+    EXPECT_EQ(Lines().mid(1, 3).join('|'), "Setup Filename L\u00f3dz Ohm.QRN|" + Lines()[2] + "|File saved by  Lukasz");
 }
 
 TEST_F(TextReportTest, FailedWriteKeepsTheOldFileAndSaysSo)

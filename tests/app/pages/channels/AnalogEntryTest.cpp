@@ -1,5 +1,6 @@
 // The page's entry handlers: numeric boxes, action and direction rules, Active, description.
 #include "tests/app/pages/channels/AnalogPageFixture.h"
+#include "tests/common/TextRoads.h"
 
 #include <functional>
 
@@ -237,6 +238,7 @@ TEST_F(AnalogPageTest, DescriptionOutsideTheUnitCharacterSetIsRefusedWhole)
     page->txtAnalogDescription->setText(QString::fromUtf8("Oil \u20ac"));
     EXPECT_EQ(Input(2)->Text(), "Oil");
     EXPECT_EQ(page->txtAnalogDescription->text(), "Oil");
+    EXPECT_EQ(doubles.status.text, extra::FormatLangString(212, {testing_doubles::NamedChar(u'\u20ac')}));
     page->txtAnalogInfo->setText("free text \u20ac");
     EXPECT_EQ(Input(2)->Info(), QString::fromUtf8("free text \u20ac"));
     page->chkAnalogDoubleScale->setChecked(true);
@@ -252,6 +254,18 @@ TEST_F(AnalogPageTest, DescriptionOutsideTheUnitCharacterSetIsRefusedWhole)
     }
     EXPECT_EQ(Input(2)->Info(), QString::fromUtf8("F\u00fchler 100"));
     EXPECT_EQ(doubles.status.text, extra::FormatLangString(211, {testing_doubles::NamedChar(u'\u03a9')}));
+    // Every road into every box; the units are shown on the unit, as the description is.
+    QLineEdit* units = page->cmbAnalogUnits->lineEdit();
+    units->clear();
+    testing_doubles::Enter(units, "\u20ac", testing_doubles::Road::Keys);
+    EXPECT_EQ(doubles.status.text, extra::FormatLangString(212, {testing_doubles::NamedChar(u'\u20ac')}));
+    for (QLineEdit* box : {page->txtAnalogDescription, page->txtAnalogInfo, units})
+        for (const testing_doubles::Refusal& r : testing_doubles::kOneLineRefusals) {
+            const QString before = box->text();
+            testing_doubles::Enter(box, r.text, r.road);
+            EXPECT_EQ(box->text(), before) << r.code.toStdString();
+            EXPECT_TRUE(doubles.status.text.contains(r.code)) << doubles.status.text.toStdString();
+        }
 }
 
 TEST_F(AnalogPageTest, TypeChangeBetweenVoltageAndCurrentShowsTheJumper)

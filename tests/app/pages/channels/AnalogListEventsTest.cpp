@@ -402,7 +402,7 @@ TEST_F(AnalogPageTest, J1939ParameterChosenAndSaved)
     EXPECT_EQ(values.iMID, 16); // size 1 in the high bits, position 1 counted from 0
     EXPECT_EQ(values.lPID, 0xEE00);
     EXPECT_EQ(values.lPPID, 0x18FE);
-    EXPECT_EQ(input->Units(), QString::fromUtf8("°C"));
+    EXPECT_EQ(input->Units(), "C"); // the unit has no degree sign
     EXPECT_EQ(input->Text(), "Engine Coolant Temperature");
     EXPECT_EQ(Row(12)->text(2), "Engine Coolant Temperature");
     EXPECT_FLOAT_EQ(page->numAnalogSensorMin->Value(), -40.0f);

@@ -418,7 +418,7 @@ TEST_F(AnalogJTest, J1587ChoiceStoresRecordUnitsAndRange)
     EXPECT_EQ(stored.iMID, 128);
     EXPECT_EQ(stored.lPID, 110);
     EXPECT_EQ(stored.lPPID, 0);
-    EXPECT_EQ(In(2)->Units().trimmed(), QString::fromUtf8("°C"));
+    EXPECT_EQ(In(2)->Units().trimmed(), "C"); // the unit has no degree sign
     EXPECT_EQ(description.text(), "Engine Coolant Temperature");
     EXPECT_NE(In(2)->SensorMax(), 1000);
     EXPECT_TRUE(doubles.presenter.shown.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "datamodel/XelDigitalInAdditional.h"
 #include "datamodel/cDigitalInAdditional.h"
+#include "tests/common/TextRoads.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -437,6 +438,14 @@ TEST_F(SwitchPageTest, TextBoxesRefuseWhatTheirTextCannotHoldAndSayWhy)
     EXPECT_EQ(In(6)->Text(), "5   6");
     EXPECT_EQ(Row(6)->text(2), "5   6");
     EXPECT_EQ(In(6)->Info().trimmed(), "Druck  2,5 bar  Alarm; 100");
+    // Every road into either box: the whole entry refused, its character named.
+    for (QLineEdit* box : {page->txtDigitalDescription, page->txtDigitalInfo})
+        for (const testing_doubles::Refusal& r : testing_doubles::kOneLineRefusals) {
+            const QString before = box->text();
+            testing_doubles::Enter(box, r.text, r.road);
+            EXPECT_EQ(box->text(), before) << r.code.toStdString();
+            EXPECT_TRUE(doubles.status.text.contains(r.code)) << doubles.status.text.toStdString();
+        }
 }
 
 // ---- validation, clear -----------------------------------------------------------------------

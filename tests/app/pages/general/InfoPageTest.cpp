@@ -7,6 +7,7 @@
 #include "controls/InfoWindow.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/NonRegularFiles.h"
+#include "tests/common/TextRoads.h"
 #include "datamodel/XelInfo.h"
 
 #include <QApplication>
@@ -140,6 +141,31 @@ TEST_F(InfoPageTest, WindowTakesOnlyUnitCharactersFromTheKeyboard)
         Type(Name(0), ch);
     EXPECT_EQ(Name(0)->text(), QStringLiteral("Pumpe "));
     EXPECT_EQ(doubles.status.text, Lang(212, {testing_doubles::NamedChar(u'Ω')}));
+    // Every road into the name and the window: the text judged whole, the refused character
+    // named; the window takes line breaks, and no character the unit cannot show.
+    using testing_doubles::Road;
+    const struct {
+        Road road;
+        QString text, kept, code;
+    } window[] = {
+        {Road::Keys, "a1\U0001F6004", "a14", "\"\U0001F600\" (U+1F600)"}, {Road::Keys, "a\u200bb", "ab", "U+200B"},
+        {Road::Keys, "a\ue000b", "ab", "U+E000"},         {Road::InputMethod, "K\u00f8r \u00fd", "", "U+00FD"},
+        {Road::DeadKey, "\u00fc\u00fd", "\u00fc", "U+00FD"}, {Road::Paste, "a\tb", "", "U+0009"},
+        {Road::Drop, "a\nb", "a\r\nb", ""},             {Road::InputMethod, "K\u00f8r", "K\u00f6r", ""},
+    };
+    for (const auto& r : window) {
+        Show("");
+        doubles.status.text.clear();
+        testing_doubles::Enter(Window()->hWndEdit(), r.text, r.road);
+        EXPECT_EQ(Window()->Text(), r.kept) << r.code.toStdString();
+        EXPECT_TRUE(r.code.isEmpty() ? doubles.status.text.isEmpty() : doubles.status.text.contains(r.code));
+    }
+    for (const testing_doubles::Refusal& r : testing_doubles::kOneLineRefusals) {
+        Show("NAME");
+        testing_doubles::Enter(Name(0), r.text, r.road);
+        EXPECT_EQ(Name(0)->text(), "NAME") << r.code.toStdString();
+        EXPECT_TRUE(doubles.status.text.contains(r.code)) << doubles.status.text.toStdString();
+    }
 }
 
 TEST_F(InfoPageTest, TemplateFilesAreCheckedOnRead)
@@ -166,6 +192,8 @@ TEST_F(InfoPageTest, TemplateFilesAreCheckedOnRead)
         {"UTF-8 name the unit cannot show", "Pumpe \xCE\xA9\r\nA\r\n", InfoTemplateFile::ReadResult::Refused, "", ""},
         {"UTF-8 umlauts", "M\xC3\x9cLLER\r\nF\xC3\xBChler\r\n", InfoTemplateFile::ReadResult::Ok,
          QStringLiteral("MÜLLER"), QStringLiteral("Fühler")},
+        {"saved in the code page, valid as UTF-8 too", "Nr. \xE4\xA3\xA3" "1\r\n\xE4\xA3\xA3\r\n",
+         InfoTemplateFile::ReadResult::Ok, QStringLiteral("Nr. ä££1"), QStringLiteral("ä££")},
         {"far too large", QByteArray(100000, 'x'), InfoTemplateFile::ReadResult::Invalid, "", ""},
     };
     for (const Case& c : cases) {
