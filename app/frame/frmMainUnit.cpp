@@ -10,7 +10,9 @@
 #include "extra/extra.h"
 #include "app/services/modDiv.h"
 #include "app/services/modRegistry.h"
+#include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/UnitNotFound.h"
+#include "app/unitops/UnitRegisters.h"
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelDigitalIn.h"
 #include "datamodel/XelEnums.h"
@@ -60,7 +62,7 @@ void frmMain::CmdLoad()
         if (m_state.mainPage)
             m_state.mainPage->SetLastKnownStatusText(m_state.mainPage->FormatLastKnownStatus());
     }
-    extra::ShowStatusMessage(222);
+    extra::ShowStatusMessage(unitops::FoundUnlocked() && !unitops::RelockUnconfirmed() ? 271 : 222);
 }
 
 bool frmMain::ReceiveSetupFromUnit()
@@ -138,14 +140,24 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
         return false;
     }
     if (!m_ops.DetectUnit || !m_ops.DetectUnit()) {
-        // The port and device tried go with message 140.
-        NoteRunEnd(unitops::UnitNotFoundStatus());
+        // The port and device tried go with message 140; a refused port's message says them itself.
+        if (unitops::PortRefusal().isEmpty())
+            NoteRunEnd(unitops::UnitNotFoundStatus());
         unitops::ShowUnitNotFound();
         return false;
     }
     if (!modDiv::KeysDown(modDiv::VkShift, int('B'), int('N'))) {
-        const bool propulsionUnit = m_ops.IsPropulsionUnit && m_ops.IsPropulsionUnit();
-        if (propulsionUnit != m_state.PROPULSION) {
+        const std::optional<bool> propulsionUnit =
+            m_ops.IsPropulsionUnit ? m_ops.IsPropulsionUnit() : std::optional<bool>(false);
+        if (!propulsionUnit) {
+            // An unread type is no kind of unit: nothing goes out.
+            if (unitops::ReadLost().isEmpty())
+                unitops::ShowUnitNotFound();
+            else
+                unitops::ShowReadLost(true);
+            return false;
+        }
+        if (*propulsionUnit != m_state.PROPULSION) {
             extra::LangMsgBox(m_state.PROPULSION ? 125 : 124, Exclamation);
             return false;
         }

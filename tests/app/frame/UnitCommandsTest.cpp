@@ -634,7 +634,8 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     const QString attempts = SaveDescribedSetup(doubles.dir, "a.QRN", [](XelObject& s) { s.StandbyOperation()->SetStartAttempts(0); });
     const QString alarm = SaveDescribedSetup(doubles.dir, "b.QRN", [](XelObject& s) { s.Battery()->SetLowBatteryVoltage(17.9f); });
     const QString nominal = SaveDescribedSetup(doubles.dir, "n.QRN", [](XelObject& s) { s.SpeedSensor()->SetNomSpeed(6001); });
-    const QString mismatch = "the data read back from the Control Unit did not match what was sent (register 700 differs)";
+    const QString differs = "Quarno: exit 3, the setup read back from the Control Unit differs at register 700 and must be "
+                            "transmitted again: ";
     const QString noDisplay = ": neither DISPLAY nor WAYLAND_DISPLAY is set";
     // Qt's own options inside a name; a file written by a newer program.
     QFile::copy(file, doubles.dir.filePath("Ship -reverse A.QRN"));
@@ -669,11 +670,13 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         bool portsKept = false;  // the damaged settings keep the unit's port
     };
     const Row rows[] = {
-        {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "COM1 (" + noDevice + ") could not be opened: ",
-         ": " + quoted(148, {"COM1", noDevice, QString::fromLocal8Bit(std::strerror(ENOENT))})},
+        // The refusal is said once, by its message.
+        {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed,
+         notSent + quoted(148, {"COM1", noDevice, QString::fromLocal8Bit(std::strerror(ENOENT))}), "\""},
         {{"-q", "-t", file}, Running, frmMain::ExitTransmitFailed, notSent + quoted(114), quoted(114)},
         {{"-q", "-t", file}, Propulsion, frmMain::ExitTransmitFailed, notSent + quoted(124), quoted(124)},
-        {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, notSent + mismatch, mismatch},
+        // All of it went out: the register, and that it must be sent again.
+        {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, differs + "it read back", " was sent"},
         {{"-q", "-t", attempts}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(831, {1, 20}), quoted(831, {1, 20})},
         {{"-q", "-t", alarm}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(851, {18, 30}), quoted(851, {18, 30})},
         {{"-q", "-t", nominal}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(842, {100, 6000}),
@@ -888,6 +891,7 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
     const QString doubt = "; the Control Unit did not confirm the 0 written to register 0 and may still be unlocked";
     const QString notSent = "the setup was not transmitted";
     const QString incomplete = "the Control Unit's setup is incomplete and must be transmitted again";
+    const QString silent = "the Control Unit stopped answering";
     const struct {
         const char* name;
         int silentAfter; // replies of the unlocked unit, then silence for so many requests; -1: silent throughout
@@ -900,11 +904,11 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
         {"silent unit", -1, ecxsim::Unit::Always, true, "\"", false, notSent},
         {"dies after its unlock", 2, ecxsim::Unit::Always, false, "(registers 1546 and 1547), so nothing was transmitted" + doubt,
          true, notSent},
-        {"dies mid-image", 10, ecxsim::Unit::Always, false, "the transfer stopped at \"Transmitting Data...\"" + doubt, true,
+        {"dies mid-image", 10, ecxsim::Unit::Always, false, "\"Transmitting Data...\": " + silent + doubt, true,
          incomplete},
-        {"four replies lost, then the relock once", 10, 5, false, "the transfer stopped at \"Transmitting Data...\"", false,
+        {"four replies lost, then the relock once", 10, 5, false, "\"Transmitting Data...\": " + silent, false,
          incomplete},
-        {"dies during the read-back", 70, ecxsim::Unit::Always, false, "the transfer stopped at \"Verifying Data...\"" + doubt,
+        {"dies during the read-back", 70, ecxsim::Unit::Always, false, "\"Verifying Data...\": " + silent + doubt,
          true, "the setup was transmitted but could not be verified"},
     };
     for (const auto& row : rows) {
