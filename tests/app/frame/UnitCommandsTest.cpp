@@ -286,8 +286,8 @@ TEST_F(UnitCommands, AVerifiedTransmitNeverDropsBytesTheProgramDidNotRead)
     }
 }
 
-// The re-save after a transmit on a full disk: the file stays as it was and the user is told;
-// the record stays in the open setup alone, so Exit asks nothing.
+// The re-save after a transmit on a full disk: the file stays as it was and the user is told
+// the system's reason; the record stays in the open setup alone, so Exit asks nothing.
 TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
 {
     const QString path = WriteSetup("full.QRN");
@@ -299,7 +299,9 @@ TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
         EXPECT_FALSE(window->XelObject()->Changed());
     }
     EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(Shown(), QStringList{Lang(190, {"full.QRN", path})});
+    const QString reason = window->XelObject()->FileFailure();
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(Shown(), QStringList{Lang(272, {path, reason})});
     EXPECT_EQ(doubles.presenter.shown.value(0).style, platform::MsgStyle::Exclamation);
 }
 
@@ -641,6 +643,8 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     QFile::copy(file, doubles.dir.filePath("Ship -reverse A.QRN"));
     QFile::copy(file, doubles.dir.filePath("Ship -style B.QRN"));
     const QString newer = doubles.dir.filePath("newer.QRN");
+    const QString readOnly = doubles.dir.filePath("ro.QRN");
+    ASSERT_TRUE(QFile::copy(file, readOnly) && QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser));
     {
         QFile::copy(file, newer);
         QFile version(newer);
@@ -689,6 +693,10 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         {{"-t", missing}, NoUnit, frmMain::ExitFileNotLoadable,
          "Quarno: exit 2, the setup file could not be loaded: " + notFound, notFound},
         {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", None},
+        // Sent and verified, its record left in no file: said, the status unchanged.
+        {{"-q", "-t", readOnly}, Idle, frmMain::ExitOk,
+         "Quarno: exit 0, the setup was transmitted and verified; the transfer record was not saved in " + readOnly,
+         ": the file is read-only", None},
         {{"-q", "-t", file}, Idle, frmMain::ExitTransmitFailed, notSent + "no port is chosen", "", None, 0},
         {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, "Quarno: exit 2, ", notFound, None},
         {{"-t", file}, NoUnit, frmMain::ExitStartupError, "Quarno: exit 6, an error stopped the start-up: no display to ask",
