@@ -88,6 +88,8 @@ void RunUnitCommand(MainState& state, bool askPassword, const QString& caption, 
     WireWorkDone();
     if (done)
         CommandResultBox(success, platform::MsgStyle::Information);
+    else if (!sent && !PortRefusal().isEmpty())
+        ShowUnitNotFound(); // its port taken since the unit was found: nothing went out
     else if (!ShowUnconfirmed(QStringLiteral("The %1 command").arg(caption)))
         CommandResultBox(engine == EngineState::Stopped ? notDetected
                          : engine == EngineState::Unread ? silent

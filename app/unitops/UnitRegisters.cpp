@@ -413,6 +413,8 @@ void ShowReadLost(bool unitAnswers)
     // Noted before the probe, whose own failure would say less.
     const QString read = ReadLost();
     const bool damaged = ReadLostDamaged();
+    if (StopRequested())
+        return;
     // A unit that answers nothing at all is not found, as every command says it.
     if (!unitAnswers && !damaged && !DetectUnit())
         return ShowUnitNotFound();

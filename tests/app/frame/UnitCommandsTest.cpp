@@ -900,6 +900,7 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
     const QString notSent = "the setup was not transmitted";
     const QString incomplete = "the Control Unit's setup is incomplete and must be transmitted again";
     const QString silent = "the Control Unit stopped answering";
+    const QString checkAgain = "Nothing has been transferred. Please check the connection and try again.\"";
     const struct {
         const char* name;
         int silentAfter; // replies of the unlocked unit, then silence for so many requests; -1: silent throughout
@@ -908,8 +909,12 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
         QString line;    // what the line ends with
         bool unlocked;   // the unit keeps the unlock code
         QString what;    // what the line's first words say of the unit's setup
+        int answeredFirst = 0; // with silentAfter -1: replies before the silence
     } rows[] = {
         {"silent unit", -1, ecxsim::Unit::Always, true, "\"", false, notSent},
+        // A read the transmit depends on, lost with its re-sends while the unit answers others.
+        {"its version read lost", -1, 4, false, "its firmware version could not be read. " + checkAgain, false, notSent},
+        {"its type read lost", -1, 4, false, "its unit type could not be read. " + checkAgain, false, notSent, 2},
         {"dies after its unlock", 2, ecxsim::Unit::Always, false, "(registers 1546 and 1547), so nothing was transmitted" + doubt,
          true, notSent},
         {"dies mid-image", 10, ecxsim::Unit::Always, false, "\"Transmitting Data...\": " + silent + doubt, true,
@@ -924,10 +929,10 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
         testing_doubles::PlatformDoubles doubles;
         QueueDialogsGuard guard;
         ecxsim::Unit unit;
-        if (row.silentAfter < 0)
+        if (row.silentAfter < 0 && !row.answeredFirst)
             unit.SetFault(ecxsim::Unit::Fault::Silence, row.silentFor);
-        QObject::connect(&unit, &ecxsim::Unit::Transmit, [&, n = 0]() mutable {
-            if (unit.Unlocked() && ++n == row.silentAfter)
+        QObject::connect(&unit, &ecxsim::Unit::Transmit, [&, n = 0, replies = 0]() mutable {
+            if ((unit.Unlocked() && ++n == row.silentAfter) || ++replies == row.answeredFirst)
                 unit.SetFault(ecxsim::Unit::Fault::Silence, row.silentFor);
         });
         ecxsim::PtyServer server(&unit);

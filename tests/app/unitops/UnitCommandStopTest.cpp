@@ -142,6 +142,9 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         // A receive never unlocks: the 0 sent after the stop tells nothing new.
         {"receive, image half read", SIGHUP, false, 10, transfer(1), 1,
          {"a signal (SIGHUP) stopped the receive; it did not unlock the Control Unit"}, "locked again"},
+        // Stopped before its unlock went out: it says so, not that it locked the unit again.
+        {"Delete Log, stopped at its presence read", SIGTERM, false, 1, deleteLog, 1,
+         {"a signal (SIGTERM) stopped the Delete Log command; it did not unlock the Control Unit"}, "locked again"},
         {"Delete Log right after the unlock", SIGTERM, true, 1, deleteLog, 1,
          {"a signal (SIGTERM) stopped the Delete Log command", "locked again"}, "setup"},
         // Locked again after a verified transmit: the signal is no longer the command's.

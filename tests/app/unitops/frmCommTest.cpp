@@ -77,8 +77,14 @@ TEST_F(TransferTest, BothWaysMoveTheSizeOfTheFirmware)
         setup = CreateDefaultSetupDocument();
         state.SetXelObject(setup.get());
         wire = Bind(unit);
+        // A unit left unlocked (a transmit cut short) is found so, said, and locked again.
+        const bool leftOpen = registers > 1540;
+        if (leftOpen)
+            unit.SetRegister(0, Unit::WriteUnlockCode);
         d = RunDialog(1);
         EXPECT_TRUE(d->Success());
+        EXPECT_EQ(Summary(*d).contains("found unlocked"), leftOpen);
+        EXPECT_EQ(unit.Register(0), 0);
         EXPECT_EQ(RegistersMoved('2'), registers);
         EXPECT_EQ(setup->SpeedSensor()->NomSpeed(), 1234);
         EXPECT_EQ(d->windowTitle(), "Receiving Data...");
