@@ -280,15 +280,17 @@ TEST_F(CountersTest, TheReadingTypedLandsInTheCounterRegisters)
 
 TEST_F(CountersTest, FirmwareBefore433IsRefusedAndTheDialogStays)
 {
-    for (const char* firmware : {"4.32", "3.9"}) {
+    // A version read lost with its re-sends skips no check: nothing is written.
+    for (auto [firmware, lost] : {std::pair{"4.32", 0}, {"3.9", 0}, {"4.2", 4}}) {
         doubles.presenter.shown.clear();
         unit.SetFirmwareVersion(QString(firmware));
+        unit.SetFault(Unit::Fault::Silence, lost);
         frmCounters dialog;
         dialog.show();
         dialog.numHours()->SetValue(777);
         Click(&dialog, "cmdOK");
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(Shown(), QStringList{Message(175, {firmware, "4.33"})});
+        EXPECT_EQ(dialog.isVisible(), !lost);
+        EXPECT_EQ(Shown(), QStringList{lost ? Message(149, {"firmware version"}) : Message(175, {firmware, "4.33"})});
         EXPECT_EQ(unit.EngineHours(), 1234);
     }
     unit.SetFirmwareVersion(QStringLiteral("4.33"));
