@@ -109,7 +109,7 @@ public:
     std::optional<qint32> Get(qint16 address)
     {
         qint32 value = 0;
-        m_readLost = false;
+        m_readLost = m_damaged = false;
         if (!Usable())
             return std::nullopt;
         try {
@@ -269,12 +269,14 @@ void ReadBackCommand(ShortLink& link, int firstWait, Read read, Judge judge)
     if (firstWait > 0)
         time.Block(firstWait);
     for (;;) {
-        if (const auto back = read())
+        const auto back = read();
+        if (back)
             if (const std::optional<CommandSent> told = judge(*back)) {
                 NoteCommandSent(*told);
                 return;
             }
-        if (time.Milliseconds() - start + kReadBackStepMs > kReadBackLimitMs)
+        // After a stop only a unit that still answers is waited for.
+        if ((!back && StopRequested()) || time.Milliseconds() - start + kReadBackStepMs > kReadBackLimitMs)
             return;
         time.Block(kReadBackStepMs);
     }
@@ -345,8 +347,8 @@ bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled)
     };
     ReadBackCommand(link, 0, [&] { return link.GetMany(ServiceRegisters::ClockBlock, 5); },
                     [&](const QVector<qint32>& back) -> std::optional<CommandSent> {
-                        const QDate day(back[4], back[3], back[2]);
-                        const qint64 ahead = day.isValid() ? minutes(back) - minutes(values) : -1;
+                        const bool valid = QDate(back[4], back[3], back[2]).isValid() && QTime(back[1], back[0]).isValid();
+                        const qint64 ahead = valid ? minutes(back) - minutes(values) : -1;
                         return ahead == 0 || ahead == 1 ? CommandSent::Done : CommandSent::NotDone;
                     });
     return CommandSentSoFar() == CommandSent::Done;
