@@ -101,7 +101,7 @@ public:
             if (AtLeast(QStringLiteral("4.00")) && !Skip() && !StopRequested())
                 m_state.frame->ShowBackupSystemSettings();
         } else if (outcome == Outcome::NotSent) {
-            // What went out: nothing (or a read-back that differed), part of the image, all of it.
+            // What went out: nothing, part of the image, all of it (read back different or not at all).
             const auto sent = SetupSentSoFar();
             if (sent == SetupSent::Differed)
                 extra::ShowStatusMessage(270, {SetupDiffersAt()});
