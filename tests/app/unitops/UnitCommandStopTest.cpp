@@ -59,6 +59,12 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         };
     };
     auto deleteLog = [this] { unitops::CmdDeleteLog(state, false); };
+    auto readBackDiffers = [&, this] {
+        unit.SetFault(Unit::Fault::CorruptReadBack, 1);
+        unit.SetCorruptRegister(700);
+        transfer(0)();
+        unit.SetCorruptRegister(-1);
+    };
     auto silentAfterCommand = [this] {
         const auto dies = QObject::connect(&unit, &Unit::Transmit, [this] {
             if ((unit.Register(Unit::CommandRegister) & 0xFF) == Unit::DeleteLogCommand)
@@ -140,6 +146,11 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         {"transmit, during the read-back", SIGINT, true, 64, transfer(0), 1,
          {"a signal (SIGINT) stopped the transmit", "locked again", "its setup was not verified"}, "incomplete"},
         // A receive never unlocks: the 0 sent after the stop tells nothing new.
+        // All of it went out and read back different: that register, and to be sent again.
+        {"transmit, read back different, stopped at its relock", SIGTERM, false, kOnWrite, readBackDiffers, 1,
+         {"a signal (SIGTERM) stopped the transmit", "locked again",
+          "its setup read back differs at register 700 and must be transmitted again"},
+         "not verified", false, relockWrite},
         {"receive, image half read", SIGHUP, false, 10, transfer(1), 1,
          {"a signal (SIGHUP) stopped the receive; it did not unlock the Control Unit"}, "locked again"},
         // Stopped before its unlock went out: it says so, not that it locked the unit again.
