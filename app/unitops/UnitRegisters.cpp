@@ -393,7 +393,8 @@ QString ReadUnitVersion(bool firmware)
 {
     if (modRegistry::GetCommPort() == 0)
         return QStringLiteral("N/A");
-    ShortLink link(TransferRetries);
+    // The firmware decides what a command sends: its read gets the re-sends.
+    ShortLink link(firmware ? TransferRetries : 0);
     const auto v = link.Get(firmware ? ServiceRegisters::FirmwareVersionRegister
                                      : ServiceRegisters::HardwareVersionRegister);
     if (link.ReadLost())
