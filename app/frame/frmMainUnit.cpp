@@ -220,7 +220,6 @@ void frmMain::KeepTransferRecord()
                       .arg(m_setup->FileVersion());
     } else if (!modDiv::CanWriteFile(path)) {
         why = QStringLiteral("the file is in use by another program");
-        m_recordSaveFailed = true;
     } else if (!m_setup->SaveKeepingFileTime()) {
         why = m_setup->FileFailure().isEmpty() ? QStringLiteral("the file was changed by another program since it was read")
                                                : m_setup->FileFailure();
