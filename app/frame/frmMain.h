@@ -241,6 +241,7 @@ private:
     std::optional<std::pair<QString, bool>> m_recordDue;
     QString m_recordNotSaved;
     bool m_recordSaveFailed = false; // the save itself failed (the window says so)
+    bool m_receivedUnlocked = false; // the last receive found the unit unlocked and locked it
     QString m_savedStatusText;
     QStringList m_languageNames; // unit display languages, block by block
 };

@@ -63,7 +63,7 @@ void frmMain::CmdLoad()
         if (m_state.mainPage)
             m_state.mainPage->SetLastKnownStatusText(m_state.mainPage->FormatLastKnownStatus());
     }
-    extra::ShowStatusMessage(unitops::FoundUnlocked() && !unitops::RelockUnconfirmed() ? 271 : 222);
+    extra::ShowStatusMessage(m_receivedUnlocked ? 271 : 222);
 }
 
 bool frmMain::ReceiveSetupFromUnit()
@@ -79,6 +79,7 @@ bool frmMain::ReceiveSetupFromUnit()
     std::unique_ptr<::XelObject> doc = NewDefaultDocument();
     ::XelObject* previous = m_state.XelObject();
     bool received = false;
+    m_receivedUnlocked = false;
     {
         m_state.SetXelObject(doc.get());
         struct Restore {
@@ -94,6 +95,8 @@ bool frmMain::ReceiveSetupFromUnit()
             received = false;
         } else {
             received = m_ops.RunSetupTransfer && m_ops.RunSetupTransfer(m_state, 1, QString());
+            // Found unlocked and locked again, as the receive's account has it.
+            m_receivedUnlocked = received && unitops::FoundUnlocked() && !unitops::RelockUnconfirmed();
         }
     }
     if (received)

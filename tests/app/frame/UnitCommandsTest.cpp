@@ -105,6 +105,19 @@ TEST_F(UnitCommands, ReceiveThenSaveGivesTheBytesOfTheDecodedImage)
     EXPECT_EQ(Bytes(Path("received.QRN")), Bytes(Path("model.QRN")));
 }
 
+// A receive that found the unit unlocked, and locked it, says so in the status bar.
+TEST_F(UnitCommands, AReceiveThatFoundTheUnitUnlockedSaysSo)
+{
+    unit.receive = [](XelObject&) {
+        unitops::UnitCommandScope receive("the receive");
+        unitops::NoteFoundUnlocked();
+        unitops::NoteRelock(true);
+    };
+    window->ToolClick("load");
+    EXPECT_EQ(Status(), Lang(271));
+    { unitops::UnitCommandScope next("the next command"); } // leaves the account as a new run has it
+}
+
 TEST_F(UnitCommands, AFailedOrCancelledReceiveLeavesTheOpenSetupUntouched)
 {
     dialogs.answers = {Path("mine.QRN")};
