@@ -168,6 +168,7 @@ void Comm::SetTimeOut(qint16 value)
 bool Comm::Active() const { return d->active; }
 bool Comm::CommDone() const { return d->s.commDone; }
 qint16 Comm::CommError() const { return d->s.commError; }
+bool Comm::ReplyDamaged() const { return d->s.replyDamaged; }
 void Comm::ResetByteCount() { d->s.byteCount = 0; }
 qint16 Comm::RequestKind() const { return d->s.requestKind; }
 QByteArray Comm::ReplyData() const { return d->s.replyData; }

@@ -44,6 +44,8 @@ public:
     bool Active() const;
     bool CommDone() const;
     qint16 CommError() const;
+    // The last package's replies came, but damaged (a failed block check): the line, not the unit.
+    bool ReplyDamaged() const;
     void ResetByteCount();
     void Cancel();
     void EndComm();

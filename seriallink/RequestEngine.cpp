@@ -40,6 +40,7 @@ bool RequestEngine::Exchange(const QByteArray& package, int expected)
     m_expected = expected;
     m_buffer.clear();
     s.lastReceived.clear();
+    s.replyDamaged = false;
 
     if (!commControl) {
         commControl = platform::SerialPort::Create();
@@ -130,6 +131,7 @@ bool RequestEngine::Receive(const QByteArray& candidate)
     // Anything shorter than the request's reply cannot be its answer.
     if (candidate.size() < m_expected || !Package::CheckBlock(candidate)) {
         s.commError = 2;
+        s.replyDamaged = true;
         return false;
     }
     // A reply that arrives after its time-out belongs to an earlier package: the unit echoes

@@ -23,6 +23,8 @@ struct LinkState {
     qint16 requestKind = 0;
     QByteArray replyData;
     QByteArray lastReceived;
+    // The last package got replies, and one at least failed its block check.
+    bool replyDamaged = false;
     // What is put on the port: number and settings text.
     int portNumber = 1;
     QString portSettings = QStringLiteral("9600,n,8,1");

@@ -8,7 +8,7 @@ FrameUnitOps FrameUnitOps::Defaults()
     FrameUnitOps ops;
     ops.ReadUnitVersion = unitops::ReadUnitVersion;
     ops.DetectUnit = unitops::DetectUnit;
-    ops.IsPropulsionUnit = unitops::IsPropulsionUnit;
+    ops.IsPropulsionUnit = unitops::ReadPropulsionUnit;
     ops.RunSetupTransfer = unitops::RunSetupTransfer;
     ops.DoFileTransmit = unitops::DoFileTransmit;
     ops.OpenSetupLog = unitops::OpenSetupLog;

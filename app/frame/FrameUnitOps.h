@@ -4,13 +4,15 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class MainState;
 
 struct FrameUnitOps {
     std::function<QString(bool firmware)> ReadUnitVersion;
     std::function<bool()> DetectUnit;
-    std::function<bool()> IsPropulsionUnit;
+    // Nothing: the unit type could not be read.
+    std::function<std::optional<bool>()> IsPropulsionUnit;
     // firmware: the version the caller read for this transfer ("" lets the dialog read it).
     std::function<bool(MainState&, int commType, const QString& firmware)> RunSetupTransfer;
     std::function<bool(MainState&)> DoFileTransmit;

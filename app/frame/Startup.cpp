@@ -44,13 +44,18 @@ void SayNotice()
 
 // One line on standard error for a script: the exit status, what failed, and what ended the
 // run (the message and the answer given).
-int Finish(int code, const QString& reason)
+int Finish(int code, const QString& reason, const QString& recordNotSaved = QString())
 {
     SayNotice();
-    if (code == frmMain::ExitOk && unitops::RelockUnconfirmed()) {
-        // A verified transmit whose relock went unanswered: done, with the lock's doubt said.
-        std::fprintf(stderr, "Quarno: exit 0, the setup was transmitted and verified; %s\n",
-                     unitops::UnconfirmedRelock().toLocal8Bit().constData());
+    if (code == frmMain::ExitOk && (unitops::RelockUnconfirmed() || !recordNotSaved.isEmpty())) {
+        // A verified transmit whose relock went unanswered, or whose record stays unsaved: done,
+        // with that said.
+        QString line = QStringLiteral("Quarno: exit 0, the setup was transmitted and verified");
+        if (unitops::RelockUnconfirmed())
+            line += QStringLiteral("; ") + unitops::UnconfirmedRelock();
+        if (!recordNotSaved.isEmpty())
+            line += QStringLiteral("; ") + recordNotSaved;
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
     }
     if (code != frmMain::ExitOk) {
@@ -155,7 +160,8 @@ int RunQuarno(QApplication& app, const QStringList& args)
     });
     frmMain window;
     if (!window.Form_Load(args))
-        return windowless ? Finish(window.ExitStatus(), window.ExitReason()) : window.ExitStatus();
+        return windowless ? Finish(window.ExitStatus(), window.ExitReason(), window.RecordNotSaved())
+                          : window.ExitStatus();
     window.show();
     QObject::connect(&window, &frmMain::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     app.exec();

@@ -56,6 +56,9 @@ public:
     int ExitStatus() const { return m_exitStatus; }
     // A run with -t or -p: what ended it (the message and the answer given), for the script.
     QString ExitReason() const { return m_exitReason; }
+    // Why the verified transmit's record could not be saved in its file ("" when it was, or
+    // when the user's own save is left to keep it), for the -t line.
+    QString RecordNotSaved() const { return m_recordNotSaved; }
     // The arguments ask for a transmit or a print without the window.
     static bool RunsWithoutWindow(const QStringList& args);
     // The run shows nothing at all, not even a question: a transmit with -q, or a print.
@@ -240,7 +243,9 @@ private:
     // The transmit under way: the firmware its record names, and whether the file may take it
     // (nothing else unsaved); cleared once recorded.
     std::optional<std::pair<QString, bool>> m_recordDue;
-    bool m_recordNotSaved = false;
+    QString m_recordNotSaved;
+    bool m_recordSaveFailed = false; // the save itself failed (the window says so)
+    bool m_receivedUnlocked = false; // the last receive found the unit unlocked and locked it
     QString m_savedStatusText;
     QStringList m_languageNames; // unit display languages, block by block
 };

@@ -10,7 +10,9 @@
 #include "extra/extra.h"
 #include "app/services/modDiv.h"
 #include "app/services/modRegistry.h"
+#include "app/unitops/UnitCommandStop.h"
 #include "app/unitops/UnitNotFound.h"
+#include "app/unitops/UnitRegisters.h"
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelDigitalIn.h"
 #include "datamodel/XelEnums.h"
@@ -19,6 +21,7 @@
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
 #include "platform/Display.h"
+#include "platform/FileAttributes.h"
 #include "platform/Mailer.h"
 #include "platform/SerialPort.h"
 #include "platform/MessagePresenter.h"
@@ -61,7 +64,7 @@ void frmMain::CmdLoad()
         if (m_state.mainPage)
             m_state.mainPage->SetLastKnownStatusText(m_state.mainPage->FormatLastKnownStatus());
     }
-    extra::ShowStatusMessage(222);
+    extra::ShowStatusMessage(m_receivedUnlocked ? 271 : 222);
 }
 
 bool frmMain::ReceiveSetupFromUnit()
@@ -77,6 +80,7 @@ bool frmMain::ReceiveSetupFromUnit()
     std::unique_ptr<::XelObject> doc = NewDefaultDocument();
     ::XelObject* previous = m_state.XelObject();
     bool received = false;
+    m_receivedUnlocked = false;
     {
         // The probe and the transfer hold the line as one command.
         platform::SerialPort::CommandHold line;
@@ -94,6 +98,8 @@ bool frmMain::ReceiveSetupFromUnit()
             received = false;
         } else {
             received = m_ops.RunSetupTransfer && m_ops.RunSetupTransfer(m_state, 1, QString());
+            // Found unlocked and locked again, as the receive's account has it.
+            m_receivedUnlocked = received && unitops::FoundUnlocked() && !unitops::RelockUnconfirmed();
         }
     }
     if (received)
@@ -141,21 +147,32 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
         return false;
     }
     if (!m_ops.DetectUnit || !m_ops.DetectUnit()) {
-        // The port and device tried go with message 140.
-        NoteRunEnd(unitops::UnitNotFoundStatus());
+        // The port and device tried go with message 140; a refused port's message says them itself.
+        if (unitops::PortRefusal().isEmpty())
+            NoteRunEnd(unitops::UnitNotFoundStatus());
         unitops::ShowUnitNotFound(m_runReason != nullptr);
         return false;
     }
     if (!modDiv::KeysDown(modDiv::VkShift, int('B'), int('N'))) {
-        const bool propulsionUnit = m_ops.IsPropulsionUnit && m_ops.IsPropulsionUnit();
-        if (propulsionUnit != m_state.PROPULSION) {
+        const std::optional<bool> propulsionUnit =
+            m_ops.IsPropulsionUnit ? m_ops.IsPropulsionUnit() : std::optional<bool>(false);
+        if (!propulsionUnit) {
+            // An unread type is no kind of unit: nothing goes out.
+            if (unitops::ReadLost().isEmpty())
+                unitops::ShowUnitNotFound();
+            else
+                unitops::ShowReadLost(true);
+            return false;
+        }
+        if (*propulsionUnit != m_state.PROPULSION) {
             extra::LangMsgBox(m_state.PROPULSION ? 125 : 124, Exclamation);
             return false;
         }
     }
     extra::ShowStatusMessage(221);
     m_recordDue.emplace(firmware, !m_setup->Changed());
-    m_recordNotSaved = false;
+    m_recordNotSaved.clear();
+    m_recordSaveFailed = false;
     m_transferEnd.clear();
     const int shownBefore = m_runReason ? m_runReason->Shown() : 0;
     const bool sent = m_ops.RunSetupTransfer && m_ops.RunSetupTransfer(m_state, 0, firmware);
@@ -168,10 +185,14 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
     }
     // Recorded by the transfer once verified; else now.
     KeepTransferRecord();
-    if (m_recordNotSaved) {
-        // The transmit's own status follows: the failed save needs a message of its own. The
-        // record stays in the open setup alone, as for a read-only file.
-        extra::LangMsgBox(190, Exclamation, {m_setup->FileTitle(), m_setup->Filename()});
+    if (m_recordSaveFailed) {
+        // The transmit's own status follows: the failed save needs a message of its own, with
+        // the system's reason where it gave one. The record stays in the open setup alone, as
+        // for a read-only file.
+        if (m_setup->FileFailure().isEmpty())
+            extra::LangMsgBox(190, Exclamation, {m_setup->FileTitle(), m_setup->Filename()});
+        else
+            extra::LangMsgBox(272, Exclamation, {m_setup->Filename(), m_setup->FileFailure()});
     }
     return true;
 }
@@ -186,8 +207,32 @@ void frmMain::KeepTransferRecord()
     // asks before converting it, and so is a file with bytes this program did not read or one
     // changed on disk since it was read (another window's save would be lost unseen).
     m_setup->Main()->RecordTransfer(MainFirmwareDirection::ToECX, firmware, platform::SystemInfo::Instance().Now());
-    m_recordNotSaved = nothingElseUnsaved && m_setup->TransferRecordSavable()
-        && modDiv::CanWriteFile(m_setup->Filename()) && !m_setup->SaveKeepingFileTime();
+    if (!nothingElseUnsaved || !m_setup->Initialized())
+        return;
+    const QString path = m_setup->Filename();
+    QString why;
+    if (!m_setup->TransferRecordSavable()) {
+        // Left to the user's own save; a run without a window says why.
+        if (platform::FileAttributes::Instance().IsReadOnly(path))
+            why = QStringLiteral("the file is read-only");
+        else if (m_setup->HoldsUnreadBytes())
+            why = QStringLiteral("the file holds data this version does not read");
+        else if (m_setup->FileChangedElsewhere())
+            why = QStringLiteral("the file was changed by another program since it was read");
+        else if (!QFileInfo::exists(path))
+            why = QStringLiteral("the file is gone");
+        else
+            why = QStringLiteral("the file is of an older format (version %1), which only a save of your own converts")
+                      .arg(m_setup->FileVersion());
+    } else if (!modDiv::CanWriteFile(path)) {
+        why = QStringLiteral("the file is in use by another program");
+    } else if (!m_setup->SaveKeepingFileTime()) {
+        why = m_setup->FileFailure().isEmpty() ? QStringLiteral("the file was changed by another program since it was read")
+                                               : m_setup->FileFailure();
+        m_recordSaveFailed = true;
+    }
+    if (!why.isEmpty())
+        m_recordNotSaved = QStringLiteral("the transfer record was not saved in %1: %2").arg(path, why);
 }
 
 void frmMain::ShowChangedSetup()

@@ -101,9 +101,12 @@ public:
             if (AtLeast(QStringLiteral("4.00")) && !Skip() && !StopRequested())
                 m_state.frame->ShowBackupSystemSettings();
         } else if (outcome == Outcome::NotSent) {
-            // What went out: nothing (or a read-back that differed), part of the image, all of it.
+            // What went out: nothing, part of the image, all of it (read back different or not at all).
             const auto sent = SetupSentSoFar();
-            extra::ShowStatusMessage(sent == SetupSent::Begun ? 265 : sent == SetupSent::Written ? 266 : 225);
+            if (sent == SetupSent::Differed)
+                extra::ShowStatusMessage(270, {SetupDiffersAt()});
+            else
+                extra::ShowStatusMessage(sent == SetupSent::Begun ? 265 : sent == SetupSent::Written ? 266 : 225);
         }
         if (m_state.mainPage)
             m_state.mainPage->SetLastKnownStatusText(m_state.mainPage->FormatLastKnownStatus());
@@ -148,6 +151,12 @@ private:
         fw = ReadUnitVersion(true);
         if (StopRequested())
             return Outcome::Refused;
+        // A unit that answers, but not its version: no gate and no image for a firmware nobody
+        // read. A unit that answers nothing is left to the transfer's own search.
+        if (!Known() && !ReadLost().isEmpty() && (ReadLostDamaged() || DetectUnit())) {
+            ShowReadLost(true);
+            return Outcome::NotSent;
+        }
         if (Above(kNewestFirmware))
             Ask(99, OKOnly | Information | SetForeground, {s.Version(), fw, kNewestFirmware});
         if (Below(QStringLiteral("4")) && !FirstGeneration())

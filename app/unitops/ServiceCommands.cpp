@@ -80,13 +80,17 @@ void RunUnitCommand(MainState& state, bool askPassword, const QString& caption, 
         pagecommon::WaitCursor wait;
         done = SendUnitCommand(command);
     }
-    const EngineState engine = !done && !StopRequested() ? ReadEngineState() : EngineState::Running;
+    // Only a command that never went out asks why: the engine status.
+    const bool sent = CommandSentSoFar().has_value();
+    const EngineState engine = !sent && !StopRequested() ? ReadEngineState() : EngineState::Running;
     if (StopRequested())
         return; // the unit was locked again; the run ends with its own line
     WireWorkDone();
     if (done)
         CommandResultBox(success, platform::MsgStyle::Information);
-    else
+    else if (!sent && !PortRefusal().isEmpty())
+        ShowUnitNotFound(); // its port taken since the unit was found: nothing went out
+    else if (!ShowUnconfirmed(QStringLiteral("The %1 command").arg(caption)))
         CommandResultBox(engine == EngineState::Stopped ? notDetected
                          : engine == EngineState::Unread ? silent
                                                           : engineRunning,
@@ -113,6 +117,14 @@ QVector<qint32> CounterWords(qint32 hours)
 {
     hours = qBound(0, hours, 1000000);
     return {hours / 10000, hours % 10000};
+}
+
+bool ShowUnconfirmed(const QString& command)
+{
+    if (CommandSentSoFar() != CommandSent::Unconfirmed)
+        return false;
+    CommandResultBox(150, platform::MsgStyle::Exclamation, {command});
+    return true;
 }
 
 int CommandResultBox(quint16 id, int style, const QVariantList& args)
@@ -175,7 +187,10 @@ void CmdClock(MainState& state)
     }
     if (firmware == QLatin1String("N/A")) {
         // The status text says which port failed and why: it stays for the user to read.
-        ShowUnitNotFound();
+        if (ReadLost().isEmpty())
+            ShowUnitNotFound();
+        else
+            ShowReadLost();
         return;
     }
     if (FirmwareMajor(firmware) >= 4) {

@@ -27,5 +27,8 @@ QVector<qint32> CounterWords(qint32 hours);
 // The result message of a command that unlocked the unit; when the unit did not confirm the
 // relock, the same box says so.
 int CommandResultBox(quint16 id, int style, const QVariantList& args = {});
+// A command that went out and was never read back as done or not: message 150, that it may have
+// been carried out ("The Delete Log command"). False, and nothing shown, for any other end.
+bool ShowUnconfirmed(const QString& command);
 
 } // namespace unitops

@@ -27,7 +27,11 @@ struct StopState {
     Lock lockBefore = Lock::Untouched;
     bool leftBefore = false;
     std::optional<SetupSent> setup;
+    int differsAt = -1;
     std::optional<CommandSent> command;
+    QString readLost;
+    bool readDamaged = false;
+    bool foundUnlocked = false;
     QList<std::function<void()>*> cancels;
     std::optional<platform::StopSignals::Arm> arm;
     std::function<void(int, const QString&)> end;
@@ -100,7 +104,11 @@ UnitCommandScope::UnitCommandScope(const QString& name)
     s.recordDue = false;
     s.lock = Lock::Untouched;
     s.setup.reset();
+    s.differsAt = -1;
     s.command.reset();
+    s.readLost.clear();
+    s.readDamaged = false;
+    s.foundUnlocked = false;
     platform::StopSignals::NoteLeft(platform::StopSignals::SetupVerified, false);
     static const bool connected = [] {
         QObject::connect(&platform::StopSignals::Instance(), &platform::StopSignals::Stop, &OnStop);
@@ -196,6 +204,15 @@ void NoteUnlockNotSent()
 void NoteRelock(bool acknowledged)
 {
     StopState& s = State();
+    // A relock sent after a stop by a link that never unlocked: the unit is as it was, and only
+    // a confirmed 0 tells more (it ends an earlier doubt).
+    if (s.lock == Lock::Untouched) {
+        if (acknowledged) {
+            s.lockInDoubt = false;
+            platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, false);
+        }
+        return;
+    }
     s.lock = acknowledged ? Lock::Relocked : Lock::Unlocked;
     s.lockInDoubt = !acknowledged;
     if (acknowledged)
@@ -218,20 +235,57 @@ void NoteSetupSent(SetupSent sent)
     platform::StopSignals::NoteLeft(platform::StopSignals::SetupVerified, sent == SetupSent::Verified);
 }
 
+void NoteSetupDiffers(int registerNumber)
+{
+    State().differsAt = registerNumber;
+    NoteSetupSent(SetupSent::Differed);
+}
+
 std::optional<SetupSent> SetupSentSoFar() { return State().setup; }
 
-QString FailedTransmitText()
+int SetupDiffersAt() { return State().differsAt; }
+
+QString FailedTransmitText(bool sentence)
 {
-    switch (State().setup.value_or(SetupSent::Differed)) {
-    case SetupSent::Begun: return QStringLiteral("the Control Unit's setup is incomplete and must be transmitted again");
-    case SetupSent::Written: return QStringLiteral("the setup was transmitted but could not be verified");
-    case SetupSent::Verified: return QStringLiteral("the setup was transmitted and verified");
-    case SetupSent::Differed: break;
-    }
-    return QStringLiteral("the setup was not transmitted");
+    const StopState& s = State();
+    QString text = QStringLiteral("the setup was not transmitted");
+    if (s.setup == SetupSent::Begun)
+        text = QStringLiteral("the Control Unit's setup is incomplete and must be transmitted again");
+    else if (s.setup == SetupSent::Written)
+        text = QStringLiteral("the setup was transmitted but could not be verified");
+    else if (s.setup == SetupSent::Differed)
+        text = QStringLiteral("the setup read back from the Control Unit differs at register %1 and must be "
+                              "transmitted again")
+                   .arg(s.differsAt);
+    else if (s.setup == SetupSent::Verified)
+        text = QStringLiteral("the setup was transmitted and verified");
+    return sentence ? text.at(0).toUpper() + text.mid(1) : text;
 }
 
 void NoteCommandSent(CommandSent sent) { State().command = sent; }
+
+std::optional<CommandSent> CommandSentSoFar() { return State().command; }
+
+void NoteReadLost(const QString& what, bool damaged)
+{
+    State().readLost = what;
+    State().readDamaged = damaged;
+}
+
+QString ReadLost() { return State().readLost; }
+
+bool ReadLostDamaged() { return State().readDamaged; }
+
+void NoteFoundUnlocked()
+{
+    StopState& s = State();
+    s.foundUnlocked = true;
+    // Its relock is owed and told as this command's own.
+    s.lock = Lock::Unlocked;
+    platform::StopSignals::NoteLeft(platform::StopSignals::UnitUnlocked, true);
+}
+
+bool FoundUnlocked() { return State().foundUnlocked; }
 
 QString StopReason(bool withSetup)
 {
@@ -245,6 +299,8 @@ QString StopReason(bool withSetup)
     else if (s.command == CommandSent::Done)
         line = QStringLiteral("a signal (%1) came as %2 ended; the Control Unit carried it out (read back as done)")
                    .arg(signal, s.name);
+    else if (s.command == CommandSent::NotDone)
+        line += QStringLiteral("; the Control Unit read back that it did not carry it out");
     else if (s.command == CommandSent::Unconfirmed)
         line += QStringLiteral(" after it went out unconfirmed, so it may have been carried out");
     switch (s.lock) {
@@ -260,8 +316,10 @@ QString StopReason(bool withSetup)
     }
     if (withSetup && s.setup == SetupSent::Begun)
         line += QStringLiteral("; its setup is incomplete and must be transmitted again");
-    else if (withSetup && (s.setup == SetupSent::Written || s.setup == SetupSent::Differed))
+    else if (withSetup && s.setup == SetupSent::Written)
         line += QStringLiteral("; its setup was not verified and must be transmitted again");
+    else if (withSetup && s.setup == SetupSent::Differed)
+        line += QStringLiteral("; its setup read back differs at register %1 and must be transmitted again").arg(s.differsAt);
     return line;
 }
 

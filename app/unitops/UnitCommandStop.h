@@ -71,15 +71,29 @@ QString UnconfirmedRelock(bool sentence = false);
 // it, read back and different, read back and equal.
 enum class SetupSent { Begun, Written, Differed, Verified };
 void NoteSetupSent(SetupSent sent);
+// All of the image went out and its read-back differs first at this register.
+void NoteSetupDiffers(int registerNumber);
 std::optional<SetupSent> SetupSentSoFar();
+int SetupDiffersAt();
 // What a transmit that did not end verified left in the unit, as the words that open its -t line:
 // "the setup was not transmitted" before the first word went out, else that the unit's setup is
-// incomplete, or transmitted but not verified.
-QString FailedTransmitText();
-// How far a service command went: its command byte (or counter write) went out unconfirmed, or
-// the unit read back as having carried it out.
-enum class CommandSent { Unconfirmed, Done };
+// incomplete, transmitted but not verified, or read back different at a register. As a sentence
+// for the window's result.
+QString FailedTransmitText(bool sentence = false);
+// How far a service command went: its command byte (or its write) went out unconfirmed, or the
+// unit read back that it carried it out, or that it did not. Nothing noted: it never went out.
+enum class CommandSent { Unconfirmed, Done, NotDone };
 void NoteCommandSent(CommandSent sent);
+std::optional<CommandSent> CommandSentSoFar();
+// A read the running command depends on (the firmware version, the unit type) went out and got
+// no answer after its re-sends: what it was, for "the Control Unit stopped answering (its ...)".
+// damaged: its replies came but failed their block check.
+void NoteReadLost(const QString& what, bool damaged = false);
+QString ReadLost();
+bool ReadLostDamaged();
+// The receive found register 0 holding the unlock code: the link locks it as it closes.
+void NoteFoundUnlocked();
+bool FoundUnlocked();
 // "a signal (SIGTERM) stopped the transmit; the Control Unit was locked again; ..."; without
 // withSetup, what became of the setup is left to the words before it.
 QString StopReason(bool withSetup = true);

@@ -2,6 +2,7 @@
 
 #include "extra/extra.h"
 #include "app/services/modRegistry.h"
+#include "app/unitops/UnitCommandStop.h"
 #include "platform/MessagePresenter.h"
 #include "platform/PortList.h"
 #include "platform/SerialPort.h"
@@ -66,6 +67,9 @@ QString UnitNotFoundStatus()
 
 void ShowUnitNotFound(bool windowless)
 {
+    // Nobody is asked once a stop came: the run ends with its own line.
+    if (StopRequested())
+        return;
     platform::StatusSink& sink = platform::StatusSink::Instance();
     // The text stays while the message is read and after it.
     sink.StopRestoreTimer(5000);

@@ -3,6 +3,8 @@
 // talks to the unit through a Comm of its own.
 #include <QString>
 
+#include <optional>
+
 class MainState;
 
 namespace unitops {
@@ -11,6 +13,8 @@ namespace unitops {
 QString ReadUnitVersion(bool firmware);
 bool DetectUnit();
 bool IsPropulsionUnit();
+// The unit type read with the re-sends: nothing when it could not be read (lost: ReadLost()).
+std::optional<bool> ReadPropulsionUnit();
 
 // The setup transfer dialog, modal over the main window: commType 1 receives, 0 transmits.
 // True when every step succeeded (on a receive the image is then loaded into the setup).

@@ -5,12 +5,16 @@
 #include "extra/extra.h"
 #include "app/services/modRegistry.h"
 #include "app/unitops/UnitCommandStop.h"
+#include "app/unitops/UnitNotFound.h"
 #include "app/unitops/UnitOps.h"
+#include "platform/MessagePresenter.h"
 #include "platform/SerialPort.h"
 #include "platform/TimeSource.h"
 #include "seriallink/Comm.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QWidget>
 
 #include <optional>
@@ -21,15 +25,21 @@ namespace {
 
 FrameApi* g_frame = nullptr;
 
+// A service command is read back until the unit tells what it did, every second and for as long
+// as a unit may stall after acknowledging it.
+constexpr int kReadBackStepMs = 1000;
+constexpr int kReadBackLimitMs = 15000;
+
 // One short link: configured and started on construction, relocked (when this link wrote the
 // unlock code) and ended on destruction, whatever path left the operation.
 // A stop signal drops the request under way, but never the relock; the unit is then locked
 // again whatever the link did, and nothing else is sent.
 class ShortLink {
 public:
-    ShortLink()
+    // retries: the reads a command depends on get the transfer's re-sends.
+    explicit ShortLink(qint16 retries = 0)
     {
-        m_ok = ConfigureUnitLink(m_comm, 0, 1);
+        m_ok = ConfigureUnitLink(m_comm, retries, 1);
         if (m_ok)
             m_comm.StartComm(false);
     }
@@ -93,17 +103,31 @@ public:
     }
     // The last write reached the line (whether or not the unit answered it).
     bool WentOut() const { return m_wentOut; }
+    // The last read reached the line and got no answer.
+    bool ReadLost() const { return m_readLost; }
+    bool Damaged() const { return m_damaged; }
     std::optional<qint32> Get(qint16 address)
     {
         qint32 value = 0;
+        m_readLost = m_damaged = false;
         if (!Usable())
             return std::nullopt;
         try {
             if (m_comm.GetRegister(address, value))
                 return value;
         } catch (const CommException&) {
+            return std::nullopt;
         }
+        m_readLost = RequestWentOut() && !StopRequested();
+        m_damaged = m_comm.ReplyDamaged();
         return std::nullopt;
+    }
+    // From here on the command has gone out: a stop lets the read-back finish, so that what
+    // the unit did is told; the relock follows as usual.
+    void KeepReadingBack()
+    {
+        m_readingBack = true;
+        m_comm.SetRetries(TransferRetries);
     }
     std::optional<QVector<qint32>> GetMany(qint16 address, qint16 count)
     {
@@ -130,15 +154,18 @@ public:
     }
 
 private:
-    bool Usable() const { return m_ok && !StopRequested(); }
+    bool Usable() const { return m_ok && (m_readingBack || !StopRequested()); }
 
     Comm m_comm;
     bool m_ok = false;
     bool m_unlockWritten = false;
     bool m_wentOut = false;
+    bool m_readLost = false;
+    bool m_damaged = false;
     bool m_relocking = false;
+    bool m_readingBack = false;
     UnitLinkScope m_stop{[this] {
-        if (!m_relocking)
+        if (!m_relocking && !m_readingBack)
             m_comm.Cancel();
     }};
 };
@@ -156,7 +183,7 @@ bool PortChosen()
 
 // The pattern of the three probes: status text, port, hourglass, one read.
 template <class Read>
-bool Probe(quint16 statusId, Read read)
+bool Probe(quint16 statusId, qint16 retries, Read read)
 {
     extra::ShowStatusMessage(statusId);
     if (modRegistry::GetCommPort() == 0) {
@@ -168,7 +195,7 @@ bool Probe(quint16 statusId, Read read)
     {
         pagecommon::WaitCursor wait;
         if (modRegistry::GetCommPort() != 0) {
-            ShortLink link;
+            ShortLink link(retries);
             result = read(link);
         }
     }
@@ -226,6 +253,37 @@ QString FirmwareVersionText(qint32 value)
     return QString::number(value / 256) + QLatin1Char('.') + QString::number(value % 256);
 }
 
+namespace {
+
+// A write of a service command went out, answered or not (a lost or damaged acknowledgement, a
+// unit that stalls after it): the unit is read back until it tells what it did or the longest
+// time a unit takes has passed. firstWait: the pause before the first read-back; judge: Done or
+// NotDone for what was read, or nothing to read again.
+template <class Read, class Judge>
+void ReadBackCommand(ShortLink& link, int firstWait, Read read, Judge judge)
+{
+    NoteCommandSent(CommandSent::Unconfirmed);
+    link.KeepReadingBack();
+    platform::TimeSource& time = platform::TimeSource::Instance();
+    const qint64 start = time.Milliseconds();
+    if (firstWait > 0)
+        time.Block(firstWait);
+    for (;;) {
+        const auto back = read();
+        if (back)
+            if (const std::optional<CommandSent> told = judge(*back)) {
+                NoteCommandSent(*told);
+                return;
+            }
+        // After a stop only a unit that still answers is waited for.
+        if ((!back && StopRequested()) || time.Milliseconds() - start + kReadBackStepMs > kReadBackLimitMs)
+            return;
+        time.Block(kReadBackStepMs);
+    }
+}
+
+} // namespace
+
 bool SendUnitCommand(quint8 command)
 {
     if (!PortChosen())
@@ -239,18 +297,19 @@ bool SendUnitCommand(quint8 command)
     QByteArray bytes;
     extra::WordToBytes(*before, bytes);
     bytes[1] = char(command);
-    const bool taken = link.Set(ServiceRegisters::CommandRegister, extra::BytesToWord(bytes));
+    link.Set(ServiceRegisters::CommandRegister, extra::BytesToWord(bytes));
     // Gone out, the unit may carry it out whatever comes after.
-    if (link.WentOut())
-        NoteCommandSent(CommandSent::Unconfirmed);
-    if (!taken)
+    if (!link.WentOut())
         return false;
-    platform::TimeSource::Instance().Block(3000);
-    const auto after = link.Get(ServiceRegisters::CommandRegister);
-    const bool done = after && (*after & 0xFF) == 0;
-    if (done)
-        NoteCommandSent(CommandSent::Done);
-    return done;
+    // The unit clears the low byte once done; while it still holds the command the unit may yet
+    // carry it out.
+    ReadBackCommand(link, 3000, [&] { return link.Get(ServiceRegisters::CommandRegister); },
+                    [](qint32 back) -> std::optional<CommandSent> {
+                        if ((back & 0xFF) == 0)
+                            return CommandSent::Done;
+                        return std::nullopt;
+                    });
+    return CommandSentSoFar() == CommandSent::Done;
 }
 
 bool WriteCounterRegisters(const QVector<qint32>& values)
@@ -261,17 +320,14 @@ bool WriteCounterRegisters(const QVector<qint32>& values)
     if (!link.Unlock())
         return false;
     const QVector<qint32> pair{values[0], values[1]};
-    const bool taken = link.SetMany(ServiceRegisters::CounterBlock, pair);
-    if (link.WentOut())
-        NoteCommandSent(CommandSent::Unconfirmed);
-    if (!taken)
+    link.SetMany(ServiceRegisters::CounterBlock, pair);
+    if (!link.WentOut())
         return false;
-    platform::TimeSource::Instance().Block(500);
-    const auto back = link.GetMany(ServiceRegisters::CounterBlock, 2);
-    const bool done = back && (*back)[0] == pair[0] && (*back)[1] == pair[1];
-    if (done)
-        NoteCommandSent(CommandSent::Done);
-    return done;
+    ReadBackCommand(link, 500, [&] { return link.GetMany(ServiceRegisters::CounterBlock, 2); },
+                    [&](const QVector<qint32>& back) -> std::optional<CommandSent> {
+                        return back == pair ? CommandSent::Done : CommandSent::NotDone;
+                    });
+    return CommandSentSoFar() == CommandSent::Done;
 }
 
 bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled)
@@ -282,18 +338,31 @@ bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled)
         return false;
     }
     ShortLink link;
-    return link.SetMany(ServiceRegisters::ClockBlock, values);
+    link.SetMany(ServiceRegisters::ClockBlock, values);
+    if (!link.WentOut())
+        return false;
+    // The unit's clock runs on: a read-back up to a minute later is the time written.
+    const auto minutes = [](const QVector<qint32>& v) {
+        return QDateTime(QDate(v[4], v[3], v[2]), QTime(v[1], v[0]), QTimeZone::utc()).toSecsSinceEpoch() / 60;
+    };
+    ReadBackCommand(link, 0, [&] { return link.GetMany(ServiceRegisters::ClockBlock, 5); },
+                    [&](const QVector<qint32>& back) -> std::optional<CommandSent> {
+                        const bool valid = QDate(back[4], back[3], back[2]).isValid() && QTime(back[1], back[0]).isValid();
+                        const qint64 ahead = valid ? minutes(back) - minutes(values) : -1;
+                        return ahead == 0 || ahead == 1 ? CommandSent::Done : CommandSent::NotDone;
+                    });
+    return CommandSentSoFar() == CommandSent::Done;
 }
 
 bool DetectUnit()
 {
-    return Probe(240, [](ShortLink& link) { return link.ReadBit(ServiceRegisters::PresenceBit); });
+    return Probe(240, 0, [](ShortLink& link) { return link.ReadBit(ServiceRegisters::PresenceBit); });
 }
 
 EngineState ReadEngineState()
 {
     std::optional<qint32> status;
-    Probe(241, [&status](ShortLink& link) {
+    Probe(241, 0, [&status](ShortLink& link) {
         status = link.Get(ServiceRegisters::EngineStatusRegister);
         return status.has_value();
     });
@@ -304,24 +373,55 @@ EngineState ReadEngineState()
 
 bool EngineIsStopped() { return ReadEngineState() == EngineState::Stopped; }
 
-bool IsPropulsionUnit()
+std::optional<bool> ReadPropulsionUnit()
 {
-    return Probe(242, [](ShortLink& link) {
+    std::optional<bool> propulsion;
+    Probe(242, TransferRetries, [&propulsion](ShortLink& link) {
         const auto v = link.Get(ServiceRegisters::UnitTypeRegister);
-        return v && *v == 1;
+        if (v)
+            propulsion = *v == 1;
+        else if (link.ReadLost())
+            NoteReadLost(QStringLiteral("unit type"), link.Damaged());
+        return v.has_value();
     });
+    return propulsion;
 }
+
+bool IsPropulsionUnit() { return ReadPropulsionUnit().value_or(false); }
 
 QString ReadUnitVersion(bool firmware)
 {
     if (modRegistry::GetCommPort() == 0)
         return QStringLiteral("N/A");
-    ShortLink link;
+    // The firmware decides what a command sends: its read gets the re-sends.
+    ShortLink link(firmware ? TransferRetries : 0);
     const auto v = link.Get(firmware ? ServiceRegisters::FirmwareVersionRegister
                                      : ServiceRegisters::HardwareVersionRegister);
+    if (link.ReadLost())
+        NoteReadLost(firmware ? QStringLiteral("firmware version") : QStringLiteral("hardware version"), link.Damaged());
     if (!v)
         return QStringLiteral("N/A");
     return firmware ? FirmwareVersionText(*v) : QString::number(*v & 0xFF);
+}
+
+QString StoppedAnswering()
+{
+    return (ReadLostDamaged() ? QStringLiteral("the Control Unit's answers arrived damaged (its %1 could not be read)")
+                              : QStringLiteral("the Control Unit stopped answering (its %1 could not be read)"))
+        .arg(ReadLost());
+}
+
+void ShowReadLost(bool unitAnswers)
+{
+    // Noted before the probe, whose own failure would say less.
+    const QString read = ReadLost();
+    const bool damaged = ReadLostDamaged();
+    if (StopRequested())
+        return;
+    // A unit that answers nothing at all is not found, as every command says it.
+    if (!unitAnswers && !damaged && !DetectUnit())
+        return ShowUnitNotFound();
+    extra::LangMsgBox(damaged ? 152 : 149, platform::MsgStyle::Exclamation, {read});
 }
 
 } // namespace unitops

@@ -53,13 +53,21 @@ bool RequestWentOut();
 // "major.minor" of a firmware register value: 1030 -> "4.6", 1071 -> "4.47".
 QString FirmwareVersionText(qint32 value);
 
+// The service commands note what they did in the command's account (CommandSentSoFar): once the
+// command went out, the unit is read back until it tells, a stop signal included.
 // True when the unit has carried out the command (76 delete log, 72 reset counters).
 bool SendUnitCommand(quint8 command);
 // Writes both counter words (indexes 0 and 1); true when both read back equal.
 bool WriteCounterRegisters(const QVector<qint32>& values);
-// The five clock words from register 2820 in one write (the clock needs no unlock).
-// False when the port was not chosen (nothing written, portCancelled set) or the write failed.
+// The five clock words from register 2820 in one write (the clock needs no unlock), read back.
+// False when the port was not chosen (nothing written, portCancelled set) or it was not done.
 bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled);
+// A read the command depends on was lost (ReadLost()): "the Control Unit stopped answering (its
+// firmware version could not be read)", or its answers arrived damaged.
+QString StoppedAnswering();
+// Says so in a message (149, 152 when damaged); a unit that answers nothing at all is told not
+// found, unless the caller found that it answers.
+void ShowReadLost(bool unitAnswers = false);
 // True when the engine status reads 0; an unreadable status counts as running.
 bool EngineIsStopped();
 // The engine status: stopped (0), running (anything else), or unread (the unit did not answer).

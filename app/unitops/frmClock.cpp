@@ -226,8 +226,10 @@ void frmClock::OnOK()
     bool portCancelled = false;
     const bool written = unitops::WriteClockRegisters(values, portCancelled);
     unitops::WireWorkDone();
-    // Nobody is asked once a stop came: the run ends with its own line.
-    if (!written && !portCancelled && !unitops::StopRequested())
+    // Nobody is asked once a stop came: the run ends with its own line. Else what the unit read
+    // back: set, not set, or nothing read back after the write went out.
+    if (!written && !portCancelled && !unitops::StopRequested()
+        && !unitops::ShowUnconfirmed(QStringLiteral("The Clock command")))
         extra::LangMsgBox(115, platform::MsgStyle::Exclamation);
     enableButtons();
     m_writing = false;

@@ -299,6 +299,9 @@ void frmComm::SetBusy(bool flag)
 {
     m_busy = flag;
     cmdOK->setText(flag ? QStringLiteral("Cancel") : QStringLiteral("OK"));
+    // The wait a Cancel asked for is over with the transfer, however it ended.
+    if (!flag)
+        lblComm->hide();
 }
 
 void frmComm::AppendSummary(const QString& line)
@@ -360,22 +363,27 @@ QString frmComm::FailureReason() const
     if (unitops::StopRequested())
         return unitops::StopReason();
     QString reason;
-    if (m_hoursUnread)
+    if (m_cancel)
+        reason = QStringLiteral("the transfer was cancelled");
+    else if (m_hoursUnread)
         reason = QStringLiteral("the engine hours of the Control Unit could not be read (registers %1 and %2), so "
                                 "nothing was transmitted")
                      .arg(unitops::ServiceRegisters::CounterBlock)
                      .arg(unitops::ServiceRegisters::CounterBlock + 1);
     else if (m_mismatch >= 0)
+        // A transmit's line opens with the register; the values say how it differs.
         reason = m_commType == 1
             ? QStringLiteral("the setup read twice from the Control Unit differed (register %1)").arg(m_mismatch)
-            : QStringLiteral("the data read back from the Control Unit did not match what was sent (register %1 "
-                             "differs)")
-                  .arg(m_mismatch);
-    for (int step = OpenLink; step <= CloseLink && reason.isEmpty(); ++step)
-        if (StepState(step) == Failed)
-            reason = QStringLiteral("the transfer stopped at \"%1\"").arg(lblAction[step]->text());
-    if (const QString refused = unitops::PortRefusal(); !refused.isEmpty())
-        reason += (reason.isEmpty() ? QString() : QStringLiteral(": ")) + refused;
+            : QStringLiteral("it read back %1 where %2 was sent").arg(m_mismatchRead).arg(m_mismatchSent);
+    for (int step = OpenLink; step <= CloseLink && (reason.isEmpty() || m_cancel); ++step)
+        if (StepState(step) == Failed || (m_cancel && StepState(step) == Done && StepState(step + 1) != Done)) {
+            reason += (reason.isEmpty() ? QStringLiteral("the transfer stopped at \"%1\"")
+                                        : QStringLiteral(" after \"%1\"")).arg(lblAction[step]->text());
+            break;
+        }
+    // Why a request failed, the port's refusal with it, once.
+    if (!m_why.isEmpty() && m_mismatch < 0)
+        reason += (reason.isEmpty() ? QString() : QStringLiteral(": ")) + m_why;
     if (m_lockInDoubt)
         reason += (reason.isEmpty() ? QString() : QStringLiteral("; ")) + unitops::UnconfirmedRelock();
     return reason;
@@ -385,7 +393,6 @@ void frmComm::EndTransfer()
 {
     ReleaseLink();
     SetBusy(false);
-    lblComm->hide();
     AppendOutcome();
     Finish();
 }
@@ -398,7 +405,8 @@ void frmComm::NoteLinkFailure(int step)
     if (!open.reason.isEmpty())
         m_why = QStringLiteral("COM%1 (%2) could not be opened: %3").arg(open.portNumber).arg(open.device, open.reason);
     else
-        m_why = step <= CheckControlUnit ? QStringLiteral("the Control Unit did not answer")
+        m_why = m_comm->ReplyDamaged()       ? QStringLiteral("the Control Unit's answers arrived damaged")
+              : step <= CheckControlUnit ? QStringLiteral("the Control Unit did not answer")
                                          : QStringLiteral("the Control Unit stopped answering");
 }
 
@@ -406,6 +414,12 @@ void frmComm::NoteSent(unitops::SetupSent sent)
 {
     m_sent = sent;
     unitops::NoteSetupSent(sent);
+}
+
+void frmComm::NoteDiffers(int registerNumber)
+{
+    m_sent = unitops::SetupSent::Differed;
+    unitops::NoteSetupDiffers(registerNumber);
 }
 
 void frmComm::AppendOutcome()
@@ -421,26 +435,14 @@ void frmComm::AppendOutcome()
             AppendSummary(QStringLiteral("The setup was not received") + why + QLatin1Char('.'));
         return;
     }
-    if (!m_sent) {
-        // Nothing went out: why, where a request failed or it was cancelled.
-        if (m_cancel || !m_why.isEmpty())
-            AppendSummary(QStringLiteral("The setup was not transmitted") + why + QLatin1Char('.'));
+    // Nothing went out: why, where a request failed or it was cancelled.
+    if (!m_sent && !m_cancel && m_why.isEmpty())
         return;
-    }
-    switch (*m_sent) {
-    case unitops::SetupSent::Begun:
-        AppendSummary(QStringLiteral("The Control Unit's setup is incomplete and must be transmitted again") + why
-                      + QLatin1Char('.'));
-        break;
-    case unitops::SetupSent::Written:
-        AppendSummary(QStringLiteral("The setup was transmitted but could not be verified") + why + QLatin1Char('.'));
-        break;
-    case unitops::SetupSent::Differed:
-        AppendSummary(QStringLiteral("Verification failed: the setup read back from the Control Unit differs from "
-                                     "the setup transmitted."));
-        break;
-    case unitops::SetupSent::Verified: break;
-    }
+    // What the unit holds is the account's, as on every other road.
+    if (m_sent == unitops::SetupSent::Differed)
+        AppendSummary(QStringLiteral("Verification failed: ") + unitops::FailedTransmitText() + QLatin1Char('.'));
+    else if (m_sent != unitops::SetupSent::Verified)
+        AppendSummary(unitops::FailedTransmitText(true) + why + QLatin1Char('.'));
 }
 
 void frmComm::Finish()
@@ -448,6 +450,8 @@ void frmComm::Finish()
     // A relock the unit did not confirm is the result's last line.
     if (m_lockInDoubt)
         AppendSummary(unitops::UnconfirmedRelock(true));
+    else if (m_foundUnlocked)
+        AppendSummary(QStringLiteral("The Control Unit was locked again (0 written to register 0)."));
     // The unit is locked again: a signal from here on is no longer this transfer's Cancel.
     unitops::WireWorkDone();
     m_finished = true;
@@ -511,6 +515,12 @@ bool frmComm::StepCheckControlUnit(bool readOnly)
         ok = Guarded([&] { return m_comm->GetRegister(ServiceRegisters::WriteUnlockRegister, value); });
         if (!ok)
             NoteLinkFailure(CheckControlUnit);
+        if (ok && quint16(value) == WriteUnlockCode) {
+            // Left open (a transmit cut short): the link locks it as it closes.
+            m_unlocked = m_foundUnlocked = true;
+            unitops::NoteFoundUnlocked();
+            AppendSummary(QStringLiteral("The Control Unit was found unlocked (register 0 held the unlock code)."));
+        }
     } else {
         qint32 value = 0;
         m_unlocked = true; // from here on the unit is relocked on every exit
@@ -612,6 +622,8 @@ bool frmComm::StepVerifySetupImage(const QVector<qint32>& words)
     for (int i = 0; i < words.size(); ++i) {
         if (quint16(words[i]) != quint16(back[i])) {
             m_mismatch = i;
+            m_mismatchSent = quint16(words[i]);
+            m_mismatchRead = quint16(back[i]);
             if (m_commType == 1)
                 m_why = QStringLiteral("the setup read twice from the Control Unit differed (register %1)").arg(i);
             SetStepState(VerifySetupImage, Failed);
@@ -643,12 +655,24 @@ bool frmComm::BeginTransfer()
     m_mismatch = -1;
     m_lockInDoubt = false;
     m_hoursUnread = false;
+    m_mismatchSent = m_mismatchRead = 0;
+    m_foundUnlocked = false;
     m_sent.reset();
     m_why.clear();
     platform::TimeSource::Instance().ProcessEvents();
     SetBusy(true);
     platform::TimeSource::Instance().ProcessEvents();
     m_firmware = unitops::ReadUnitVersion(true);
+    // A version read that went unanswered, here or by the caller: nothing moves for a guess.
+    const QString lost = unitops::ReadLost();
+    if (m_expectedFirmware == kNotRead || (m_firmware == kNotRead && !lost.isEmpty())) {
+        AppendSummary(QStringLiteral("Control Unit Version: ")
+                      + (m_firmware == kNotRead ? QStringLiteral("not read") : m_firmware));
+        m_why = lost.isEmpty() ? QStringLiteral("the Control Unit stopped answering (its firmware version could not be read)")
+                               : unitops::StoppedAnswering();
+        SetStepState(OpenLink, Failed);
+        return false;
+    }
     AppendSummary(QStringLiteral("Control Unit Version: ") + m_firmware);
     if (FirmwareAgrees(m_firmware))
         return true;
@@ -743,7 +767,10 @@ void frmComm::SaveSetup()
     // verified, and nothing completes it.
     if (!verified && m_mismatch < 0)
         return EndTransfer();
-    NoteSent(verified ? unitops::SetupSent::Verified : unitops::SetupSent::Differed);
+    if (verified)
+        NoteSent(unitops::SetupSent::Verified);
+    else
+        NoteDiffers(m_mismatch);
     if (verified) {
         // Recorded before the relock, which a later stop may cut short by ending the program.
         if (XelMain* main = m_setup->Main())

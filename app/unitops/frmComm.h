@@ -91,6 +91,8 @@ private:
     void NoteLinkFailure(int step);
     // The transmit's image went this far: noted for the result and for a stop's line.
     void NoteSent(unitops::SetupSent sent);
+    // All of the image went out and read back different at this register.
+    void NoteDiffers(int registerNumber);
     // The result's last words before the lock: what the unit now holds, or why nothing came.
     void AppendOutcome();
     // Relocks the unit when this transfer unlocked it, and ends the link.
@@ -116,8 +118,10 @@ private:
     bool m_unlocked = false;
     bool m_relocking = false;
     int m_mismatch = -1;                 // the first register the read-back differed in
+    quint16 m_mismatchSent = 0, m_mismatchRead = 0; // its word as sent and as read back
     bool m_lockInDoubt = false;          // the unit did not confirm the relock
     bool m_hoursUnread = false;          // the unit's engine hours could not be read
+    bool m_foundUnlocked = false;        // a receive found register 0 holding the unlock code
     std::optional<unitops::SetupSent> m_sent; // how far this transmit's image went
     QString m_why;                       // why a request of the link failed
     std::optional<unitops::UnitLinkScope> m_linkStop;

@@ -78,6 +78,11 @@ void frmCounters::OnOK()
 bool frmCounters::WriteCounters()
 {
     const QString firmware = unitops::ReadUnitVersion(true);
+    if (!unitops::ReadLost().isEmpty()) {
+        // No firmware check without the firmware: nothing is written.
+        unitops::ShowReadLost();
+        return true;
+    }
     if (firmware != QLatin1String("N/A") && extra::CompareVersions(firmware, kCounterFirmware) < 0) {
         raise();
         activateWindow();
@@ -90,9 +95,12 @@ bool frmCounters::WriteCounters()
     unitops::WireWorkDone();
     raise();
     activateWindow();
+    // Said by what the unit read back: set, other hours, nothing read back, or never written.
     if (written)
         unitops::CommandResultBox(177, platform::MsgStyle::Information);
-    else
+    else if (unitops::CommandSentSoFar() == unitops::CommandSent::NotDone)
+        unitops::CommandResultBox(151, platform::MsgStyle::Exclamation);
+    else if (!unitops::ShowUnconfirmed(QStringLiteral("The Counters command")))
         unitops::CommandResultBox(176, platform::MsgStyle::Exclamation);
     return true;
 }

@@ -105,6 +105,19 @@ TEST_F(UnitCommands, ReceiveThenSaveGivesTheBytesOfTheDecodedImage)
     EXPECT_EQ(Bytes(Path("received.QRN")), Bytes(Path("model.QRN")));
 }
 
+// A receive that found the unit unlocked, and locked it, says so in the status bar.
+TEST_F(UnitCommands, AReceiveThatFoundTheUnitUnlockedSaysSo)
+{
+    unit.receive = [](XelObject&) {
+        unitops::UnitCommandScope receive("the receive");
+        unitops::NoteFoundUnlocked();
+        unitops::NoteRelock(true);
+    };
+    window->ToolClick("load");
+    EXPECT_EQ(Status(), Lang(271));
+    { unitops::UnitCommandScope next("the next command"); } // leaves the account as a new run has it
+}
+
 TEST_F(UnitCommands, AFailedOrCancelledReceiveLeavesTheOpenSetupUntouched)
 {
     dialogs.answers = {Path("mine.QRN")};
@@ -286,8 +299,8 @@ TEST_F(UnitCommands, AVerifiedTransmitNeverDropsBytesTheProgramDidNotRead)
     }
 }
 
-// The re-save after a transmit on a full disk: the file stays as it was and the user is told;
-// the record stays in the open setup alone, so Exit asks nothing.
+// The re-save after a transmit on a full disk: the file stays as it was and the user is told
+// the system's reason; the record stays in the open setup alone, so Exit asks nothing.
 TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
 {
     const QString path = WriteSetup("full.QRN");
@@ -299,7 +312,9 @@ TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
         EXPECT_FALSE(window->XelObject()->Changed());
     }
     EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(Shown(), QStringList{Lang(190, {"full.QRN", path})});
+    const QString reason = window->XelObject()->FileFailure();
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(Shown(), QStringList{Lang(272, {path, reason})});
     EXPECT_EQ(doubles.presenter.shown.value(0).style, platform::MsgStyle::Exclamation);
 }
 
@@ -634,12 +649,15 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     const QString attempts = SaveDescribedSetup(doubles.dir, "a.QRN", [](XelObject& s) { s.StandbyOperation()->SetStartAttempts(0); });
     const QString alarm = SaveDescribedSetup(doubles.dir, "b.QRN", [](XelObject& s) { s.Battery()->SetLowBatteryVoltage(17.9f); });
     const QString nominal = SaveDescribedSetup(doubles.dir, "n.QRN", [](XelObject& s) { s.SpeedSensor()->SetNomSpeed(6001); });
-    const QString mismatch = "the data read back from the Control Unit did not match what was sent (register 700 differs)";
+    const QString differs = "Quarno: exit 3, the setup read back from the Control Unit differs at register 700 and must be "
+                            "transmitted again: ";
     const QString noDisplay = ": neither DISPLAY nor WAYLAND_DISPLAY is set";
     // Qt's own options inside a name; a file written by a newer program.
     QFile::copy(file, doubles.dir.filePath("Ship -reverse A.QRN"));
     QFile::copy(file, doubles.dir.filePath("Ship -style B.QRN"));
     const QString newer = doubles.dir.filePath("newer.QRN");
+    const QString readOnly = doubles.dir.filePath("ro.QRN");
+    ASSERT_TRUE(QFile::copy(file, readOnly) && QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser));
     {
         QFile::copy(file, newer);
         QFile version(newer);
@@ -669,11 +687,13 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         bool portsKept = false;  // the damaged settings keep the unit's port
     };
     const Row rows[] = {
-        {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "COM1 (" + noDevice + ") could not be opened: ",
-         ": " + quoted(148, {"COM1", noDevice, QString::fromLocal8Bit(std::strerror(ENOENT))})},
+        // The refusal is said once, by its message.
+        {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed,
+         notSent + quoted(148, {"COM1", noDevice, QString::fromLocal8Bit(std::strerror(ENOENT))}), "\""},
         {{"-q", "-t", file}, Running, frmMain::ExitTransmitFailed, notSent + quoted(114), quoted(114)},
         {{"-q", "-t", file}, Propulsion, frmMain::ExitTransmitFailed, notSent + quoted(124), quoted(124)},
-        {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, notSent + mismatch, mismatch},
+        // All of it went out: the register, and that it must be sent again.
+        {{"-q", "-t", file}, CorruptReadBack, frmMain::ExitTransmitFailed, differs + "it read back", " was sent"},
         {{"-q", "-t", attempts}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(831, {1, 20}), quoted(831, {1, 20})},
         {{"-q", "-t", alarm}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(851, {18, 30}), quoted(851, {18, 30})},
         {{"-q", "-t", nominal}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(842, {100, 6000}),
@@ -686,6 +706,10 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         {{"-t", missing}, NoUnit, frmMain::ExitFileNotLoadable,
          "Quarno: exit 2, the setup file could not be loaded: " + notFound, notFound},
         {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", None},
+        // Sent and verified, its record left in no file: said, the status unchanged.
+        {{"-q", "-t", readOnly}, Idle, frmMain::ExitOk,
+         "Quarno: exit 0, the setup was transmitted and verified; the transfer record was not saved in " + readOnly,
+         ": the file is read-only", None},
         {{"-q", "-t", file}, Idle, frmMain::ExitTransmitFailed, notSent + "no port is chosen", "", None, 0},
         {{"-p", missing}, NoUnit, frmMain::ExitFileNotLoadable, "Quarno: exit 2, ", notFound, None},
         {{"-t", file}, NoUnit, frmMain::ExitStartupError, "Quarno: exit 6, an error stopped the start-up: no display to ask",
@@ -892,6 +916,8 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
     const QString doubt = "; the Control Unit did not confirm the 0 written to register 0 and may still be unlocked";
     const QString notSent = "the setup was not transmitted";
     const QString incomplete = "the Control Unit's setup is incomplete and must be transmitted again";
+    const QString silent = "the Control Unit stopped answering";
+    const QString checkAgain = "Nothing has been transferred. Please check the connection and try again.\"";
     const struct {
         const char* name;
         int silentAfter; // replies of the unlocked unit, then silence for so many requests; -1: silent throughout
@@ -900,15 +926,19 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
         QString line;    // what the line ends with
         bool unlocked;   // the unit keeps the unlock code
         QString what;    // what the line's first words say of the unit's setup
+        int answeredFirst = 0; // with silentAfter -1: replies before the silence
     } rows[] = {
         {"silent unit", -1, ecxsim::Unit::Always, true, "\"", false, notSent},
+        // A read the transmit depends on, lost with its re-sends while the unit answers others.
+        {"its version read lost", -1, 4, false, "its firmware version could not be read. " + checkAgain, false, notSent},
+        {"its type read lost", -1, 4, false, "its unit type could not be read. " + checkAgain, false, notSent, 2},
         {"dies after its unlock", 2, ecxsim::Unit::Always, false, "(registers 1546 and 1547), so nothing was transmitted" + doubt,
          true, notSent},
-        {"dies mid-image", 10, ecxsim::Unit::Always, false, "the transfer stopped at \"Transmitting Data...\"" + doubt, true,
+        {"dies mid-image", 10, ecxsim::Unit::Always, false, "\"Transmitting Data...\": " + silent + doubt, true,
          incomplete},
-        {"four replies lost, then the relock once", 10, 5, false, "the transfer stopped at \"Transmitting Data...\"", false,
+        {"four replies lost, then the relock once", 10, 5, false, "\"Transmitting Data...\": " + silent, false,
          incomplete},
-        {"dies during the read-back", 70, ecxsim::Unit::Always, false, "the transfer stopped at \"Verifying Data...\"" + doubt,
+        {"dies during the read-back", 70, ecxsim::Unit::Always, false, "\"Verifying Data...\": " + silent + doubt,
          true, "the setup was transmitted but could not be verified"},
     };
     for (const auto& row : rows) {
@@ -916,10 +946,10 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
         testing_doubles::PlatformDoubles doubles;
         QueueDialogsGuard guard;
         ecxsim::Unit unit;
-        if (row.silentAfter < 0)
+        if (row.silentAfter < 0 && !row.answeredFirst)
             unit.SetFault(ecxsim::Unit::Fault::Silence, row.silentFor);
-        QObject::connect(&unit, &ecxsim::Unit::Transmit, [&, n = 0]() mutable {
-            if (unit.Unlocked() && ++n == row.silentAfter)
+        QObject::connect(&unit, &ecxsim::Unit::Transmit, [&, n = 0, replies = 0]() mutable {
+            if ((unit.Unlocked() && ++n == row.silentAfter) || ++replies == row.answeredFirst)
                 unit.SetFault(ecxsim::Unit::Fault::Silence, row.silentFor);
         });
         ecxsim::PtyServer server(&unit);

@@ -292,16 +292,37 @@ TEST_F(TransmitCommand, FirstGenerationQuestions)
 TEST_F(TransmitCommand, TheStatusSaysWhatTheUnitNowHolds)
 {
     state.ExpertMode = true;
-    // Replies of the unlocked unit before it falls silent: the hours read, an image package, the read-back.
-    for (auto [replies, status] : {std::pair{2, 225}, {10, 265}, {70, 266}, {0, 223}}) {
+    const struct {
+        int replies; // of the unlocked unit before it falls silent: the hours read, an image package, the read-back
+        int status;
+        QVariantList args = {};
+        int corrupt = -1;   // the register its read-back alters
+        int versionLost = 0; // requests it leaves unanswered first: the version read and its re-sends
+        QString shown = {};
+    } rows[] = {
+        {2, 225}, {10, 265}, {70, 266}, {0, 223},
+        // All written and read back different: that register, and to be sent again.
+        {0, 270, {700}, 700},
+        // Its version unread after every re-send while it answers: nothing goes out for a guess.
+        {0, 225, {}, -1, 4, extra::FormatLangString(149, {"firmware version"})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.status);
+        doubles.presenter.shown.clear();
         Unit fresh;
         wire = Bind(fresh);
-        QObject::connect(&fresh, &Unit::Transmit, [&fresh, replies, n = 0]() mutable {
-            if (fresh.Unlocked() && ++n == replies)
+        QObject::connect(&fresh, &Unit::Transmit, [&fresh, &row, n = 0]() mutable {
+            if (fresh.Unlocked() && ++n == row.replies)
                 fresh.SetFault(Unit::Fault::Silence);
         });
+        fresh.SetCorruptRegister(row.corrupt);
+        fresh.SetFault(Unit::Fault::CorruptReadBack, row.corrupt < 0 ? 0 : 1);
+        fresh.SetFault(Unit::Fault::Silence, row.versionLost);
         Transmit({});
-        EXPECT_EQ(doubles.status.text, extra::FormatLangString(quint16(status))) << replies;
+        EXPECT_EQ(doubles.status.text, extra::FormatLangString(quint16(row.status), row.args));
+        EXPECT_EQ(doubles.presenter.shown.value(0).text, row.shown);
+        if (!row.shown.isEmpty())
+            EXPECT_EQ(fresh.Register(1700), 0); // nothing written
     }
 }
 

@@ -160,15 +160,20 @@ TEST_P(UnitCommandTest, ARunningEngineRefusesAndIsReported)
     EXPECT_EQ(doubles.presenter.shown.last().style, platform::MsgStyle::Exclamation);
 }
 
-TEST_P(UnitCommandTest, AUnitSlowerThanTheWaitFailsAndIsRelocked)
+// A unit slower than the first wait is read back until it tells; one that still holds the
+// command at the end may yet carry it out.
+TEST_P(UnitCommandTest, AUnitSlowerThanTheWaitIsReadBackUntilItTells)
 {
-    unit.SetCommandDelay(5000);
-    Run(false);
-    EXPECT_TRUE(Relocked());
-    EXPECT_EQ(Shown(), QStringList{Message(GetParam().notDetected)});
-    // It carries the command out later all the same, as a real unit would.
-    doubles.time.now += 5000;
-    EXPECT_EQ(unit.CommandsDone(), QVector<quint8>{quint8(GetParam().command)});
+    const QString name = GetParam().deleteLog ? "The Delete Log command" : "The Reset Counters command";
+    for (auto [delay, message] : {std::pair{5000, Message(GetParam().success)}, {60000, Message(150, {name})}}) {
+        doubles.presenter.shown.clear();
+        unit.SetCommandDelay(delay);
+        const auto done = unit.CommandsDone().size();
+        Run(false);
+        EXPECT_TRUE(Relocked());
+        EXPECT_EQ(Shown(), QStringList{message});
+        EXPECT_EQ(unit.CommandsDone().size() - done, delay < 15000 ? 1 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UnitCommandTest,
@@ -196,15 +201,31 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         quint16 message;
         bool doubt;
         int silentFor = Unit::Always; // requests it leaves unanswered then
+        Unit::Fault fault = Unit::Fault::Silence; // or the fault its replies get then
+        QVariantList args = {};
     } rows[] = {
         // The relock's first send is lost: its re-sends lock the unit, as a transfer's do.
         {"Delete Log, its relock's first send lost", [this] { unitops::CmdDeleteLog(state, false); }, false, 5, 117, false, 1},
+        // Gone out and nothing read back: it may have been carried out. (A row that leaves the unit
+        // unlocked comes where the next one's count of replies allows it.)
+        {"Delete Log, dead after its command", [this] { unitops::CmdDeleteLog(state, false); }, false, 4, 150, true,
+         Unit::Always, Unit::Fault::Silence, {"The Delete Log command"}},
         {"Delete Log, relock unanswered", [this] { unitops::CmdDeleteLog(state, false); }, true, 0, 117, true},
         // Its engine status unanswered too: the unit stopped answering, no engine seems to run.
         {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 158, true},
         {"Delete Log, dead after its unlock", [this] { unitops::CmdDeleteLog(state, false); }, false, 2, 157, true},
         {"Counters, relock unanswered", counters, true, 0, 177, true},
         {"Counters, relock confirmed", counters, false, 0, 177, false},
+        // Gone out, its answer lost or damaged, or the unit stalls after it: read back as done.
+        {"Delete Log, its command's answer damaged", [this] { unitops::CmdDeleteLog(state, false); }, false, 3, 117,
+         false, 1, Unit::Fault::BadBlockCheck},
+        {"Reset Counters, the unit stalls after its command", [this] { unitops::CmdResetCounters(state, false); },
+         false, 4, 120, false, 6},
+        {"Counters, its write's answer damaged", counters, false, 2, 177, false, 1, Unit::Fault::BadBlockCheck},
+        // Read back other than written: not done.
+        {"Counters, read back different", counters, false, 3, 151, false, 1, Unit::Fault::CorruptReadBack},
+        {"Counters, dead after its write", counters, false, 3, 150, true, Unit::Always, Unit::Fault::Silence,
+         {"The Counters command"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,11 +235,11 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         doubles.presenter.shown.clear();
         const auto dies = QObject::connect(&unit, &Unit::Transmit, [this, &row, n = 0]() mutable {
             if (unit.Unlocked() && ++n == row.deadAfter)
-                unit.SetFault(Unit::Fault::Silence, row.silentFor);
+                unit.SetFault(row.fault, row.silentFor);
         });
         row.run();
         QObject::disconnect(dies);
-        EXPECT_EQ(Shown(), QStringList{Message(row.message) + (row.doubt ? doubt : QString())});
+        EXPECT_EQ(Shown(), QStringList{Message(row.message, row.args) + (row.doubt ? doubt : QString())});
         EXPECT_EQ(Relocked(), !row.doubt);
     }
 }
@@ -259,15 +280,17 @@ TEST_F(CountersTest, TheReadingTypedLandsInTheCounterRegisters)
 
 TEST_F(CountersTest, FirmwareBefore433IsRefusedAndTheDialogStays)
 {
-    for (const char* firmware : {"4.32", "3.9"}) {
+    // A version read lost with its re-sends skips no check: nothing is written.
+    for (auto [firmware, lost] : {std::pair{"4.32", 0}, {"3.9", 0}, {"4.2", 4}}) {
         doubles.presenter.shown.clear();
         unit.SetFirmwareVersion(QString(firmware));
+        unit.SetFault(Unit::Fault::Silence, lost);
         frmCounters dialog;
         dialog.show();
         dialog.numHours()->SetValue(777);
         Click(&dialog, "cmdOK");
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(Shown(), QStringList{Message(175, {firmware, "4.33"})});
+        EXPECT_EQ(dialog.isVisible(), !lost);
+        EXPECT_EQ(Shown(), QStringList{lost ? Message(149, {"firmware version"}) : Message(175, {firmware, "4.33"})});
         EXPECT_EQ(unit.EngineHours(), 1234);
     }
     unit.SetFirmwareVersion(QStringLiteral("4.33"));
@@ -352,9 +375,9 @@ TEST_F(CountersTest, WithShiftTheDialogOpensWithoutAUnitAndTheWriteFails)
         Click(c, "cmdOK");
     });
     unitops::CmdCounters(state, false);
-    // The unlock went out unanswered: the unit may have heard it and missed the relock.
-    EXPECT_EQ(Shown(), QStringList{Message(176) + "\nThe Control Unit did not confirm the 0 written to register 0 and "
-                                                  "may still be unlocked."});
+    // No firmware read, no firmware check: nothing goes out, not even the unlock.
+    EXPECT_EQ(Shown(), QStringList{Message(140)});
+    EXPECT_FALSE(unit.Unlocked());
 }
 
 // ---- clock, options, backup-system settings -----------------------------------------------

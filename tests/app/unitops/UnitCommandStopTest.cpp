@@ -59,6 +59,20 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         };
     };
     auto deleteLog = [this] { unitops::CmdDeleteLog(state, false); };
+    auto readBackDiffers = [&, this] {
+        unit.SetFault(Unit::Fault::CorruptReadBack, 1);
+        unit.SetCorruptRegister(700);
+        transfer(0)();
+        unit.SetCorruptRegister(-1);
+    };
+    auto silentAfterCommand = [this] {
+        const auto dies = QObject::connect(&unit, &Unit::Transmit, [this] {
+            if ((unit.Register(Unit::CommandRegister) & 0xFF) == Unit::DeleteLogCommand)
+                unit.SetFault(Unit::Fault::Silence);
+        });
+        unitops::CmdDeleteLog(state, false);
+        QObject::disconnect(dies);
+    };
     auto transmitCommand = [this](int backupWindows, bool closedByHand = true) {
         return [this, backupWindows, closedByHand] {
             setup->SpeedSensor()->SetPickupType(0, 1);
@@ -131,8 +145,17 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
          "verified"},
         {"transmit, during the read-back", SIGINT, true, 64, transfer(0), 1,
          {"a signal (SIGINT) stopped the transmit", "locked again", "its setup was not verified"}, "incomplete"},
+        // A receive never unlocks: the 0 sent after the stop tells nothing new.
+        // All of it went out and read back different: that register, and to be sent again.
+        {"transmit, read back different, stopped at its relock", SIGTERM, false, kOnWrite, readBackDiffers, 1,
+         {"a signal (SIGTERM) stopped the transmit", "locked again",
+          "its setup read back differs at register 700 and must be transmitted again"},
+         "not verified", false, relockWrite},
         {"receive, image half read", SIGHUP, false, 10, transfer(1), 1,
-         {"a signal (SIGHUP) stopped the receive", "locked again"}, "transmitted again"},
+         {"a signal (SIGHUP) stopped the receive; it did not unlock the Control Unit"}, "locked again"},
+        // Stopped before its unlock went out: it says so, not that it locked the unit again.
+        {"Delete Log, stopped at its presence read", SIGTERM, false, 1, deleteLog, 1,
+         {"a signal (SIGTERM) stopped the Delete Log command; it did not unlock the Control Unit"}, "locked again"},
         {"Delete Log right after the unlock", SIGTERM, true, 1, deleteLog, 1,
          {"a signal (SIGTERM) stopped the Delete Log command", "locked again"}, "setup"},
         // Locked again after a verified transmit: the signal is no longer the command's.
@@ -156,17 +179,25 @@ TEST_F(CommandStop, ASignalMidCommandRelocksTheUnitAndSaysSo)
         // Read back as done: the line says the unit did it. Its relock gets the transfer's re-sends.
         {"Delete Log, unit dead at the relock", SIGTERM, false, 0, deleteLog, 4,
          {"came as the Delete Log command ended; the Control Unit carried it out", "may still be unlocked"}, "stopped"},
-        // Gone out and not confirmed: the unit may have done it.
+        // Gone out: the read-back the unit still answers tells what it did, a stop or not.
         {"Delete Log, stopped as its command goes out", SIGTERM, false, kOnWrite, deleteLog, 1,
-         {"stopped the Delete Log command after it went out unconfirmed, so it may have been carried out", "locked again"},
-         "carried it out (read back", false, commandWrite},
+         {"came as the Delete Log command ended; the Control Unit carried it out (read back as done)", "locked again"},
+         "may have been", false, commandWrite},
+        // Gone out and nothing read back since: the unit may have done it.
+        {"... and the unit silent from then on", SIGTERM, false, kOnWrite, silentAfterCommand, 4,
+         {"stopped the Delete Log command after it went out unconfirmed, so it may have been carried out",
+          "may still be unlocked"},
+         "carried it out (read back", true, commandWrite},
         // The short link's relock is not cut short by the stop that comes as it goes out.
         {"Delete Log, stopped as its relock goes out", SIGHUP, false, kOnWrite, deleteLog, 1,
          {"a signal (SIGHUP) came as the Delete Log command ended; the Control Unit carried it out (read back as done)",
           "locked again"}, "may still be", false, relockWrite},
-        // A link that wrote no unlock still sends its one relock try after a stop.
+        // A link that wrote no unlock still sends its one relock try after a stop; the clock it set
+        // is read back.
         {"clock, stopped as it writes", SIGTERM, false, kOnWrite, clock, 1,
-         {"a signal (SIGTERM) stopped the Clock command", "locked again"}, "may still be", false, clockWrite},
+         {"a signal (SIGTERM) came as the Clock command ended; the Control Unit carried it out (read back as done); "
+          "it did not unlock the Control Unit"},
+         "locked again", false, clockWrite},
         // The one try left after an unanswered request gets every re-send once a stop came.
         {"transmit, unit silent mid-image, stopped at the relock", SIGINT, false, 0, transfer(0, false, 12), 4,
          {"a signal (SIGINT) stopped the transmit", "may still be unlocked", "incomplete"}, "locked again"},

@@ -180,7 +180,7 @@ TEST_F(frmClockTest, AValidEntryIsWrittenInOneWriteAndTheDialogCloses)
     Click(&d, "cmdOK");
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(ClockRegisters(), (QVector<int>{59, 23, 29, 2, 2028}));
-    EXPECT_EQ(unit.PackagesReceived() - packages, 2); // the presence read and one write
+    EXPECT_EQ(unit.PackagesReceived() - packages, 3); // the presence read, one write and its read-back
 }
 
 TEST_F(frmClockTest, NoUnitKeepsTheDialogOpen)
@@ -197,11 +197,11 @@ TEST_F(frmClockTest, AFailedWriteSaysSoAndCloses)
 {
     frmClock d;
     d.show();
-    // The presence read is answered, the write is not.
+    // The presence read is answered, the write went out and nothing after it is: it may be set.
     unit.SetStopAfter(1);
     Click(&d, "cmdOK");
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(Shown(), QStringList{Message(115)});
+    EXPECT_EQ(Shown(), QStringList{Message(150, {"The Clock command"})});
 }
 
 TEST_F(frmClockTest, NoPortAndTheChoiceCancelledClosesSilently)
@@ -239,7 +239,7 @@ TEST_F(frmClockTest, WhileTheWriteRunsTheDialogNeitherClosesNorWritesTwice)
     Click(&d, "cmdOK");
     EXPECT_TRUE(sawWriting);
     EXPECT_TRUE(visible);
-    EXPECT_EQ(unit.PackagesReceived() - packages, 2);
+    EXPECT_EQ(unit.PackagesReceived() - packages, 3);
     EXPECT_FALSE(d.isVisible());
 }
 

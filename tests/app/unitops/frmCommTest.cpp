@@ -77,8 +77,14 @@ TEST_F(TransferTest, BothWaysMoveTheSizeOfTheFirmware)
         setup = CreateDefaultSetupDocument();
         state.SetXelObject(setup.get());
         wire = Bind(unit);
+        // A unit left unlocked (a transmit cut short) is found so, said, and locked again.
+        const bool leftOpen = registers > 1540;
+        if (leftOpen)
+            unit.SetRegister(0, Unit::WriteUnlockCode);
         d = RunDialog(1);
         EXPECT_TRUE(d->Success());
+        EXPECT_EQ(Summary(*d).contains("found unlocked"), leftOpen);
+        EXPECT_EQ(unit.Register(0), 0);
         EXPECT_EQ(RegistersMoved('2'), registers);
         EXPECT_EQ(setup->SpeedSensor()->NomSpeed(), 1234);
         EXPECT_EQ(d->windowTitle(), "Receiving Data...");
@@ -109,12 +115,19 @@ TEST_F(TransferTest, TransmitFaults)
     };
     const FaultCase cases[] = {
         // What the result says of the unit's setup: lost before the writes, during them, in the read-back.
-        {"silence", [](Unit& u) { u.SetFault(Unit::Fault::Silence); }, {1, 2, N, N, N}, false,
-         "The setup was not transmitted: the Control Unit did not answer.",
-         "the transfer stopped at \"Connecting to Control Unit\"", true},
-        {"bad block check", [](Unit& u) { u.SetFault(Unit::Fault::BadBlockCheck); }, {1, 2, N, N, N}, false, "", "", true},
-        {"wrong third character", [](Unit& u) { u.SetFault(Unit::Fault::WrongThirdCharacter); }, {1, 2, N, N, N}, false,
-         "", "", true},
+        // Its version unread after every re-send: nothing goes out, not even the unlock.
+        {"silence", [](Unit& u) { u.SetFault(Unit::Fault::Silence); }, {2, N, N, N, N}, false,
+         "The setup was not transmitted: the Control Unit stopped answering (its firmware version could not be read).",
+         "the transfer stopped at \"Opening Communication Port\""},
+        {"bad block check", [](Unit& u) { u.SetFault(Unit::Fault::BadBlockCheck); }, {2, N, N, N, N}, false,
+         "the Control Unit's answers arrived damaged (its firmware version could not be read)"},
+        {"wrong third character", [](Unit& u) { u.SetFault(Unit::Fault::WrongThirdCharacter); }, {2, N, N, N, N}, false,
+         "stopped answering"},
+        // Every reply of the image damaged: told as such, not as a unit gone silent.
+        {"image replies damaged", [](Unit& u) { QObject::connect(&u, &Unit::Transmit, &u, [&u] {
+             if (u.Unlocked()) u.SetFault(Unit::Fault::BadBlockCheck); }); },
+         {1, 2, N, N, N}, false, "The setup was not transmitted: the Control Unit's answers arrived damaged.",
+         "the transfer stopped at \"Connecting to Control Unit\": the Control Unit's answers arrived damaged", true},
         {"split replies", [](Unit& u) { u.SetFault(Unit::Fault::SplitReply); u.SetSplit(3); }, kAllDone, true},
         {"stray bytes", [](Unit& u) { u.SetFault(Unit::Fault::StrayBytes); }, kAllDone, true},
         {"stop after 10 packages", [](Unit& u) { u.SetStopAfter(10); }, {1, 1, 2, N, N}, false,
@@ -129,8 +142,10 @@ TEST_F(TransferTest, TransmitFaults)
          "the transfer stopped at \"Verifying Data...\"", true},
         {"dead at the relock", [](Unit& u) { u.SetDeadAtRelock(true); }, kAllDone, true, "", "", true},
         {"word corrupted on read-back", [](Unit& u) { u.SetFault(Unit::Fault::CorruptReadBack, 1); u.SetCorruptRegister(700); },
-         {1, 1, 1, 2, 1}, false, "Verification failed",
-         "the data read back from the Control Unit did not match what was sent (register 700 differs)"},
+         {1, 1, 1, 2, 1}, false,
+         "Verification failed: the setup read back from the Control Unit differs at register 700 and must be "
+         "transmitted again.",
+         "read back"},
         {"engine running", [](Unit& u) { u.SetEngineRunning(true); }, {1, 2, N, N, N}, false, "not in Ready state"},
         {"Q3 unit", [](Unit& u) { u.SetQ3(true); }, {1, 2, N, N, N}, false, "connected to a Q3 Control Unit"},
         // The version, the unlock and its read-back are answered, the engine hours' read is not.
@@ -167,7 +182,7 @@ TEST_F(TransferTest, TransmitFaults)
         for (const QByteArray& w : wire->writes)
             if (w.size() > 13 && w[4] == '0' && w.mid(5, 4) == "4000")
                 lastRegister0 = w.mid(11, 2);
-        EXPECT_EQ(lastRegister0, QByteArray(2, '\0'));
+        EXPECT_EQ(lastRegister0, c.steps[0] == 2 ? QByteArray() : QByteArray(2, '\0'));
         EXPECT_EQ(d->findChild<QPushButton*>("cmdOK")->text(), "OK");
     }
 }
@@ -180,6 +195,9 @@ TEST_F(TransferTest, FailedReceiveLeavesTheDocumentAsItWas)
          "\nThe setup was not received: the Control Unit did not answer."},
         {"stop during the image", [](Unit& u) { u.SetStopAfter(8); }, {1, 1, 2, N, N}, false,
          "\nThe setup was not received: the Control Unit stopped answering."},
+        // Its version lost with every re-send: nothing is received for a guessed image.
+        {"version read lost", [](Unit& u) { u.SetFault(Unit::Fault::Silence, 4); }, {2, N, N, N, N}, false,
+         "\nThe setup was not received: the Control Unit stopped answering (its firmware version could not be read)."},
         {"second read differs", [](Unit& u) { u.SetFault(Unit::Fault::CorruptReadBack, 1); u.SetCorruptRegister(321); },
          {1, 1, 1, 2, N}, false, "\nThe setup was not received: the setup read twice from the Control Unit differed",
          "the setup read twice from the Control Unit differed (register 321)"},
@@ -207,10 +225,11 @@ TEST_F(TransferTest, NothingMovesForAnotherFirmwareOrAnUnbuildableImage)
     auto d = RunDialog(0, "4.19"); // the unit says 4.47
     EXPECT_EQ(Marks(*d), (Steps{2, N, N, N, N}));
     EXPECT_EQ(unit.PackagesReceived(), 1); // the version read alone
-    unit.SetFault(Unit::Fault::Silence, 1); // the version read goes unanswered, the unit answers later
+    unit.SetFault(Unit::Fault::Silence, 4); // the version read and its re-sends go unanswered, the unit answers later
     ASSERT_TRUE(setup->CreateSetup("4.47"));
     d = RunDialog(0);
     EXPECT_EQ(Marks(*d), (Steps{2, N, N, N, N}));
+    EXPECT_TRUE(Summary(*d).contains("stopped answering (its firmware version")) << Summary(*d).toStdString();
     EXPECT_EQ(unit.Register(0), 0);
     setup->SpeedSensor()->SetSpeeding(-1);
     EXPECT_FALSE(setup->CreateSetup("4.47"));
@@ -220,7 +239,7 @@ TEST_F(TransferTest, NothingMovesForAnotherFirmwareOrAnUnbuildableImage)
     EXPECT_FALSE(d->Success());
     EXPECT_EQ(unit.Register(5), 77);
     EXPECT_EQ(unit.Register(0), 0);
-    EXPECT_EQ(ShownCount(), 2);
+    EXPECT_EQ(ShownCount(), 1); // the firmware that changed; the lost read is told in the result
 }
 
 // Escape and the Cancel button ask for the cancel alike; the transfer stops before its next
@@ -277,6 +296,9 @@ TEST_F(TransferTest, CancelStopsBeforeTheNextStep)
         EXPECT_EQ(d->Success(), c.verified);
         EXPECT_FALSE(setup->Changed());
         EXPECT_EQ(Summary(*d).contains("\nCancelled.\n"), !c.verified);
+        EXPECT_EQ(d->FailureReason().startsWith("the transfer was cancelled after"), !c.verified)
+            << d->FailureReason().toStdString();
+        EXPECT_FALSE(d->findChild<QLabel*>("lblComm")->isVisible());
         if (c.duringStep < 2)
             EXPECT_EQ(fresh.Register(5), 15); // nothing written
         EXPECT_EQ(fresh.Register(0), 0);
