@@ -732,8 +732,8 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         {{"-q", "-t", file}, NoUnit, frmMain::ExitTransmitFailed, notSent + "no port is chosen", "", None, 0,
          "Quarno: The settings file \"" + doubles.dir.filePath("config/Kelvaro/Quarno.conf") + "\" is damaged"},
         // The file lost the port's device: no device is opened, and the line says how to go on.
-        {{"-q", "-t", file}, Unheard, frmMain::ExitTransmitFailed, notSent + "COM1 was not opened: the settings file \"",
-         ": " + quoted(154, {doubles.dir.filePath("config/Kelvaro/Quarno.conf"), "COM1"}), Offscreen, 1,
+        {{"-q", "-t", file}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(154, {doubles.dir.filePath("config/Kelvaro/Quarno.conf"), "COM1"}),
+         "", Offscreen, 1,
          "Quarno: The settings file \"" + doubles.dir.filePath("config/Kelvaro/Quarno.conf") + "\" is damaged"},
         // Said as the run begins, before the unit hears anything.
         {{"-q", "-t", file}, Idle, frmMain::ExitOk, "", "", Offscreen, 1,
