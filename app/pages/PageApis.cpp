@@ -63,10 +63,14 @@ void ShowRefusal(MainState& state, const setuprules::Refusal& refusal, bool held
     if (held && state.frame)
         state.frame->SelectTab(tab);
     if (held && !refusal.key.isEmpty()) {
-        if (tab == TabSwitch && state.switchPage)
+        if (tab == TabSwitch && state.switchPage) {
             state.switchPage->SelectDigitalRow(refusal.key);
-        if (tab == TabAnalogIn && state.analogPage)
+            state.switchPage->ShowSelectedDigitalInput();
+        }
+        if (tab == TabAnalogIn && state.analogPage) {
             state.analogPage->SelectAnalogRow(refusal.key);
+            state.analogPage->ShowSelectedAnalogInput();
+        }
     }
     QWidget* field = scope ? scope->findChild<QWidget*>(refusal.field) : nullptr;
     if (refusal.text.isEmpty() || extra::LangStringExists(refusal.message))

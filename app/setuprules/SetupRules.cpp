@@ -4,16 +4,20 @@
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelBattery.h"
 #include "datamodel/XelDigitalIn.h"
+#include "datamodel/XelDigitalInAdditional.h"
 #include "datamodel/XelEnums.h"
 #include "datamodel/XelInfo.h"
 #include "datamodel/XelMain.h"
 #include "datamodel/XelObject.h"
 #include "datamodel/XelRelay.h"
+#include "datamodel/XelSpeedRelay.h"
 #include "datamodel/XelSpeedSensor.h"
 #include "datamodel/XelStandbyOperation.h"
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
+#include "datamodel/cDigitalInAdditional.h"
 #include "datamodel/cRelay.h"
+#include "datamodel/cSpeedRelay.h"
 #include "extra/TextSet.h"
 #include "extra/extra.h"
 
@@ -45,6 +49,8 @@ constexpr quint16 kUnitCharacter = 853;
 constexpr quint16 kFileCharacter = 854;
 constexpr quint16 kNotInList = 855;
 constexpr quint16 kJShift = 859;
+constexpr quint16 kOneRPMPair = 861;
+constexpr quint16 kInfoLines = 862;
 
 Refusal Refuse(Page page, const QString& key, const QString& field, quint16 message, const QVariantList& args)
 {
@@ -147,7 +153,7 @@ Found CheckSwitch(const XelObject& s, const XelDigitalIn& d)
     if (auto r = Text(page, key, QStringLiteral("txtDigitalInfo"), name + QStringLiteral("Info"), d.Info(), extra::TextSet::Setup))
         return r;
     if (auto r = NotInList(page, key, QStringLiteral("cmbDigitalInputType"), name + QStringLiteral("Input Type"), d.InputType(),
-                           BlockValues(SwitchInputTypeBlock(s.Main()->CAN()))))
+                           BlockValues(SwitchInputTypeBlock(SwitchReadsBus(d.Index(), s.Main()->CAN())))))
         return r;
     if (auto r = NotInList(page, key, QStringLiteral("cmbDigitalAction"), name + QStringLiteral("Action"), d.Action(),
                            BlockValues(SwitchActionBlock(s.Main()->OperationMode()))))
@@ -158,7 +164,15 @@ Found CheckSwitch(const XelObject& s, const XelDigitalIn& d)
     return JShift(page, key, QStringLiteral("cmbDigitalJ"), name.trimmed(), d.InputType(), d.JValues());
 }
 
-Found CheckAnalog(const XelObject& s, const XelAnalogIn& a)
+bool RPMDependent(qint32 action)
+{
+    using A = AnalogActionType;
+    return A(action) == A::RPMDependentAlarm || A(action) == A::RPMDependentWarning || A(action) == A::RPMDependentShutdown;
+}
+
+// `first`: the first active RPM Dependent input before this one; the unit holds one pair of RPM
+// points for all of them.
+Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* first)
 {
     if (!a.Active())
         return std::nullopt;
@@ -184,6 +198,9 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a)
     if (auto r = NotInList(page, key, QStringLiteral("cmbAnalogAction"), name + QStringLiteral("Action"), action,
                            BlockValues(actions)))
         return r;
+    if (auto r = NotInList(page, key, QStringLiteral("cmbAnalogActionDirection"), name + QStringLiteral("Action Direction"),
+                           a.ActionDirection(), {0, 1}))
+        return r;
     // The sensor range, then every limit the action uses inside it.
     const qint32 min = a.SensorMin(), max = a.SensorMax();
     if (min >= max)
@@ -202,7 +219,7 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a)
         return refuse("numAnalogLimit_1", limits, range);
     if ((alarm || shutdown) && !inside(a.Limit(0)))
         return refuse(alarm ? "numAnalogLimit_0" : "numAnalogLimit_2", limits, range);
-    if (act == A::RPMDependentAlarm || act == A::RPMDependentWarning || act == A::RPMDependentShutdown) {
+    if (RPMDependent(action)) {
         for (int i = 0; i < 2; ++i)
             if (!inside(a.RPMLimit(i)))
                 return refuse(i ? "numAnalogLimitSetpoint_1" : "numAnalogLimitSetpoint_0", 825, range);
@@ -213,6 +230,9 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a)
             return refuse("numAnalogLimitSetpoint_0", 827, {Shown(a.RPMLimit(1))});
         if (a.RPM(1) <= a.RPM(0))
             return refuse("numAnalogSetpointRPM_1", 828, {a.RPM(0), 6000});
+        if (first && (first->RPM(0) != a.RPM(0) || first->RPM(1) != a.RPM(1)))
+            return refuse("numAnalogSetpointRPM_0", kOneRPMPair,
+                          {a.Index(), a.RPM(0), a.RPM(1), first->Index(), first->RPM(0), first->RPM(1)});
     }
     return JShift(page, key, QStringLiteral("cmbAnalogJ"), name.trimmed(), a.InputType(), a.JValues());
 }
@@ -239,15 +259,27 @@ Found CheckSpeedSensor(const XelObject& s)
         const QString name = i ? QStringLiteral("Pickup Two") : QStringLiteral("Pickup One");
         if (auto r = NotInList(page, {}, QStringLiteral("cmbSpeedSensorNumberOfPickups_%1").arg(i), name, p.PickupType(i), pickups))
             return r;
-        if (p.PickupType(i) == 1)
-            if (auto r = NotInList(page, {}, QStringLiteral("cmbSpeedSensorRPMSender_%1").arg(i), name + QStringLiteral(" RPM Sender"),
-                                   p.Sender(i), {1, 2}))
-                return r;
+        if (p.PickupType(i) != 1)
+            continue;
+        if (auto r = NotInList(page, {}, QStringLiteral("cmbSpeedSensorRPMSender_%1").arg(i), name + QStringLiteral(" RPM Sender"),
+                               p.Sender(i), {1, 2}))
+            return r;
+        // A local pickup of no pulses reads as none to the unit.
+        if (p.PulsesPerRevolution(i) < 1)
+            return Refuse(page, {}, QStringLiteral("numSpeedSensorPulsesPerRevolution_%1").arg(i), 841, {1, 255});
     }
     if (auto r = CheckSpeeds({{p.PulsesPerRevolution(0), p.PulsesPerRevolution(1)}, p.ReadyToTakeLoad(), p.NomSpeed(),
                               p.Speeding(), p.SpeedingShutdown(), p.RunDetectedAt()}))
         return r;
-    return OutOfBounds(page, QStringLiteral("numSpeedSensorRUNDetectionDelay"), s.Main()->RunDelay(), kRunDetectionDelay);
+    if (auto r = OutOfBounds(page, QStringLiteral("numSpeedSensorRUNDetectionDelay"), s.Main()->RunDelay(), kRunDetectionDelay))
+        return r;
+    // A speed relay of 0 RPM reads as not in use to the unit.
+    if (s.SpeedRelays())
+        for (const XelSpeedRelay* relay : s.SpeedRelays()->NewEnum())
+            if (relay->InUse())
+                if (auto r = OutOfBounds(page, QStringLiteral("numSpeedRelaySpeed"), relay->RPM(), kSpeedRelaySpeed))
+                    return r;
+    return std::nullopt;
 }
 
 Found CheckBattery(const XelObject& s)
@@ -256,8 +288,8 @@ Found CheckBattery(const XelObject& s)
     const Page page = Page::Battery;
     const bool can = s.Main()->CAN();
     const int voltage = int(std::lround(b.BatteryVoltage()));
-    const QVector<int> voltages = can ? QVector<int>{12, 24, kBatteryFromJ1939, kBatteryFromJ1587, kBatteryExternal}
-                                      : QVector<int>{12, 24};
+    // An external source (999) has no entry: the unit gets no battery at all from it.
+    const QVector<int> voltages = can ? QVector<int>{12, 24, kBatteryFromJ1939, kBatteryFromJ1587} : QVector<int>{12, 24};
     if (float(voltage) != b.BatteryVoltage() || !voltages.contains(voltage))
         return Refuse(page, {}, QStringLiteral("cmbBatteryStartBatteryVoltage"), kNotInList,
                       {QStringLiteral("Start Battery Voltage"), double(b.BatteryVoltage())});
@@ -273,6 +305,23 @@ Found CheckBattery(const XelObject& s)
             return Refuse(page, {}, QStringLiteral("numBatteryLowBatteryVAlarm"), alarm.message, {alarm.min, alarm.max});
     }
     return OutOfBounds(page, QStringLiteral("numBatteryDelay"), b.Delay(), kBatteryDelay);
+}
+
+Found CheckInfo(const QString& info)
+{
+    const QString field = QStringLiteral("txtInfoWindow");
+    if (auto r = Text(Page::Info, {}, field, QStringLiteral("Info. text"), info, extra::TextSet::Unit, extra::TextLines::Many))
+        return r;
+    // The unit's window holds its lines whole: a longer line runs into the next, more are lost.
+    QStringList lines = info.split(QStringLiteral("\r\n"));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    bool fits = lines.size() <= XelInfo::kLines;
+    for (const QString& line : lines)
+        fits = fits && line.size() <= XelInfo::kLineLength;
+    if (fits)
+        return std::nullopt;
+    return Refuse(Page::Info, {}, field, kInfoLines, {XelInfo::kLines, XelInfo::kLineLength});
 }
 
 Found CheckRelays(const XelObject& s)
@@ -423,7 +472,9 @@ LangBlock SwitchActionBlock(qint32 operationMode)
     }
 }
 
-LangBlock SwitchInputTypeBlock(bool can) { return can ? LangBlock{2310, 3} : LangBlock{2300, 1}; }
+LangBlock SwitchInputTypeBlock(bool busList) { return busList ? LangBlock{2310, 3} : LangBlock{2300, 1}; }
+
+bool SwitchReadsBus(int input, bool can) { return can && input >= kFirstBusSwitch; }
 
 QVector<int> BlockValues(LangBlock block)
 {
@@ -455,10 +506,22 @@ std::optional<Refusal> FirstRefusal(const XelObject& s)
         for (const XelDigitalIn* d : s.DigitalIn()->NewEnum())
             if (auto r = CheckSwitch(s, *d))
                 return r;
-    if (s.AnalogIn())
-        for (const XelAnalogIn* a : s.AnalogIn()->NewEnum())
-            if (auto r = CheckAnalog(s, *a))
+    if (s.DigitalInAdditional())
+        for (const XelDigitalInAdditional* d : s.DigitalInAdditional()->NewEnum())
+            if (d->InUse())
+                if (auto r = NotInList(Page::Switch, {}, QStringLiteral("cmbDigitalInAdditional_%1").arg(d->Index() - 1),
+                                       QStringLiteral("Additional Switch %1").arg(d->Index()), d->FunctionNo(),
+                                       BlockValues(kAdditionalSwitchBlock)))
+                    return r;
+    if (s.AnalogIn()) {
+        const XelAnalogIn* first = nullptr;
+        for (const XelAnalogIn* a : s.AnalogIn()->NewEnum()) {
+            if (auto r = CheckAnalog(s, *a, first))
                 return r;
+            if (!first && a->Active() && RPMDependent(a->Action()))
+                first = a;
+        }
+    }
     if (s.StandbyOperation())
         if (auto r = CheckStandby(s))
             return r;
@@ -469,8 +532,7 @@ std::optional<Refusal> FirstRefusal(const XelObject& s)
         if (auto r = CheckBattery(s))
             return r;
     if (s.Info())
-        if (auto r = Text(Page::Info, {}, QStringLiteral("txtInfoWindow"), QStringLiteral("Info. text"), s.Info()->Info(),
-                          extra::TextSet::Unit, extra::TextLines::Many))
+        if (auto r = CheckInfo(s.Info()->Info()))
             return r;
     return CheckRelays(s);
 }

@@ -41,6 +41,7 @@ constexpr Bounds kIDNumber{1, 239, 857};
 // 65535 is the image's "diagnosis off": a diagnosis that is on never sends it.
 constexpr Bounds kDiagnosticSPN{0, 65534, 858};
 constexpr Bounds kBatteryDelay{1, 255, 852};
+constexpr Bounds kSpeedRelaySpeed{1, 6000, 860};
 // The low-battery alarm of a 12 V start battery, or of any other source.
 Bounds LowBatteryAlarm(bool twelveVolt);
 
@@ -92,9 +93,14 @@ LangBlock AnalogInputTypeBlock(int list);
 // The input type list the analog channel at 1-based list position `position` may use; -1 when
 // none (bus channels without J1939/J1587 support, positions below 1).
 int AnalogInputTypeList(int position, bool can);
-// The switch action list of an operation mode, and the switch input types with and without CAN.
+// The switch action list of an operation mode, and the switch input types with and without the
+// bus entries; only the inputs from kFirstBusSwitch have a J-parameter block to read the bus.
 LangBlock SwitchActionBlock(qint32 operationMode);
-LangBlock SwitchInputTypeBlock(bool can);
+LangBlock SwitchInputTypeBlock(bool busList);
+constexpr int kFirstBusSwitch = 10;
+bool SwitchReadsBus(int input, bool can);
+// The functions of the two additional switch inputs (0: none, not in the block).
+constexpr LangBlock kAdditionalSwitchBlock{6099, 4};
 // The values of a block's entries, as its list offers them.
 QVector<int> BlockValues(LangBlock block);
 
@@ -109,7 +115,6 @@ extern const QVector<Entry> kEngineHourSources; // counts only with J1939/J1587 
 extern const QVector<Entry> kCANBatteryLocations;
 constexpr int kBatteryFromJ1939 = 1;
 constexpr int kBatteryFromJ1587 = 2;
-constexpr int kBatteryExternal = 999;
 
 // The highest shift of a J1939/J1587 parameter: the byte's two top bits name the bus.
 constexpr int kJShiftMax = 63;

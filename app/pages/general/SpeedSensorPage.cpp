@@ -220,7 +220,7 @@ void SpeedSensorPage::BuildControls()
     conSpeedRelayRPM = MakeContainer(conSpeedSensorSpeedRelays, "conSpeedRelayRPM", QString(), QRect(8, 138, 304, 44));
     lblSpeedRelay[0] = MakeLabel(conSpeedRelayRPM, "lblSpeedRelay_0", "Relay Activate Speed", 8, 14, 130);
     numSpeedRelaySpeed = MakeNumber(conSpeedRelayRPM, "numSpeedRelaySpeed", 140, 10);
-    numSpeedRelaySpeed->SetMax(6000);
+    numSpeedRelaySpeed->SetMax(setuprules::kSpeedRelaySpeed.max);
     numSpeedRelaySpeed->SetIncrement(50);
     lblSpeedRelay[1] = MakeLabel(conSpeedRelayRPM, "lblSpeedRelay_1", "RPM", 216, 14);
 
@@ -556,7 +556,7 @@ void SpeedSensorPage::LoadSpeedRelays()
 {
     ScopedFlag loading(m_relaysLoading);
     numSpeedRelaySpeed->SetMin(0);
-    numSpeedRelaySpeed->SetMax(6000);
+    numSpeedRelaySpeed->SetMax(setuprules::kSpeedRelaySpeed.max);
     numSpeedRelaySpeed->SetValue(0);
 }
 

@@ -5,14 +5,18 @@
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelBattery.h"
 #include "datamodel/XelDigitalIn.h"
+#include "datamodel/XelDigitalInAdditional.h"
 #include "datamodel/XelInfo.h"
 #include "datamodel/XelMain.h"
 #include "datamodel/XelRelay.h"
+#include "datamodel/XelSpeedRelay.h"
 #include "datamodel/XelSpeedSensor.h"
 #include "datamodel/XelStandbyOperation.h"
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
+#include "datamodel/cDigitalInAdditional.h"
 #include "datamodel/cRelay.h"
+#include "datamodel/cSpeedRelay.h"
 #include "extra/TextSet.h"
 
 namespace unitops_test {
@@ -153,18 +157,21 @@ const Arrange kNegative = [](XelObject& s) {
 };
 const Arrange kBusSwitch = [](XelObject& s) {
     s.Main()->SetCAN(true);
-    s.DigitalIn()->Item(2)->SetActive(true);
-    s.DigitalIn()->Item(2)->SetInputType(4);
+    s.DigitalIn()->Item(10)->SetActive(true);
+    s.DigitalIn()->Item(10)->SetInputType(4);
 };
 
-// An active analog input 3 on a 0-10.0 sensor, with the action given.
+// A wired input on a 0-10.0 sensor, RPM Dependent Alarm between 600 and 1200 RPM.
+void kRpmInput(XelAnalogIn* a)
+{
+    a->SetInputType(0), a->SetAction(6), a->SetActionDirection(0), a->SetSensorMin(0), a->SetSensorMax(100);
+    a->SetLimit(0, 50), a->SetLimit(1, 50), a->SetRPMLimit(0, 20), a->SetRPMLimit(1, 80);
+    a->SetRPM(0, 600), a->SetRPM(1, 1200);
+}
+// Active analog input 3 as above, with the action given.
 Arrange Sensor(int action, std::function<void(XelAnalogIn*)> f)
 {
-    return Analog(3, [=](XelAnalogIn* a) {
-        a->SetInputType(0), a->SetAction(action), a->SetSensorMin(0), a->SetSensorMax(100);
-        a->SetLimit(0, 50), a->SetLimit(1, 50), a->SetRPMLimit(0, 20), a->SetRPMLimit(1, 80);
-        a->SetRPM(0, 600), a->SetRPM(1, 1200), f(a);
-    });
+    return Analog(3, [=](XelAnalogIn* a) { kRpmInput(a), a->SetAction(action), f(a); });
 }
 Arrange Switch(int i, std::function<void(XelDigitalIn*)> f)
 {
@@ -250,10 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"NegativeAt419", "4.19", kNegative, {}, 0, {}, true},
         GateCase{"Rpm", "4.2", kRpm, {}, 179, {"4.2", "4.3", "4"}, false},
         GateCase{"RpmAt43", "4.3", kRpm, {}, 0, {}, true},
-        GateCase{"BusSwitch", "4.2", kBusSwitch, {}, 192, {"4.2", "4.3", "2"}, false},
+        GateCase{"BusSwitch", "4.2", kBusSwitch, {}, 192, {"4.2", "4.3", "10"}, false},
         // Without J1939/J1587 no list offers a bus input: refused before any firmware gate.
         GateCase{"BusSwitchWithoutCAN", "4.2", [](XelObject& s) { kBusSwitch(s), s.Main()->SetCAN(false); }, {}, 855,
-                 {"Switch 2 Input Type", 4}, false},
+                 {"Switch 10 Input Type", 4}, false},
         GateCase{"CANOffOnYes", "4.2", [](XelObject& s) { s.Main()->SetCAN(true); }, {Yes}, 187, {"4.2", "4.3"}, true,
                  [](XelObject& s) { EXPECT_FALSE(s.Main()->CAN()); }, 1, true},
         GateCase{"CANOffTakesTheBusChannels", "3.9", kBusChannels, {Yes}, 187, {"3.9", "4.3"}, true,
@@ -270,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(s.Changed());
                  },
                  2, true},
+        // An external source has no entry and sends the unit no battery: refused before any gate.
         GateCase{"BusBattery", "4.2", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(999.0f); },
-                 {}, 186, {"4.2", "4.3", "External Source (J1939 / J1587)"}, false},
+                 {}, 855, {"Start Battery Voltage", 999.0}, false},
         GateCase{"J1939Battery", "4.2", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(1.0f); },
                  {}, 186, {"4.2", "4.3", "Read From J1939"}, false},
         GateCase{"J1587Battery", "3.9", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(2.0f); },
@@ -287,10 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](XelObject& s) {
                      s.Main()->SetCAN(true);
                      Analog(5, [](XelAnalogIn* a) { a->SetInputType(3), a->SetAction(2); })(s);
-                     s.DigitalIn()->Item(6)->SetActive(true);
-                     s.DigitalIn()->Item(6)->SetInputType(4);
+                     s.DigitalIn()->Item(11)->SetActive(true);
+                     s.DigitalIn()->Item(11)->SetInputType(4);
                  },
-                 {No}, 185, {"5", "6"}, false},
+                 {No}, 185, {"5", "11"}, false},
         GateCase{"FuelNo", "4.7", kFuel, {No}, 188, {"4.7", "4.8"}, false},
         GateCase{"FuelAt48", "4.8", kFuel, {}, 0, {}, true},
         GateCase{"Override", "4.39", kOverride, {}, 160, {"4.39", "4.47"}, true},
@@ -317,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"EmergencyShutdown", "4.47", [](XelObject& s) { s.Main()->SetOperationMode(3), Switch(4, [](XelDigitalIn* d) { d->SetAction(3); })(s); },
                  {}, 855, {"Switch 4 Action", 3}, false},
         GateCase{"SwitchType", "4.47", Switch(4, [](XelDigitalIn* d) { d->SetSwitchType(90); }), {}, 855, {"Switch 4 Switch Type", 90}, false},
-        GateCase{"SwitchShift", "4.47", WithCAN(Switch(4, [](XelDigitalIn* d) { d->SetInputType(3), d->SetJValues(kShift64); })), {},
-                 859, {"Switch 4", 0, 63}, false},
+        GateCase{"SwitchShift", "4.47", WithCAN(Switch(12, [](XelDigitalIn* d) { d->SetInputType(3), d->SetJValues(kShift64); })), {},
+                 859, {"Switch 12", 0, 63}, false},
         GateCase{"InfoText", "4.47", [](XelObject& s) { s.Info()->SetInfo("Straße"); }, {}, 853,
                  {"Info. text", extra::NameCharacter(U'ß')}, false},
         GateCase{"OperationMode", "4.47", [](XelObject& s) { s.Main()->SetOperationMode(9); }, {}, 855, {"Main Operation Mode", 9}, false},
@@ -341,6 +349,25 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"BatteryAlarmOff", "4.47",
                  [](XelObject& s) { s.Battery()->SetLowBatteryVoltageAlarm(false), s.Battery()->SetLowBatteryVoltage(0.0f); }, {}, 0, {},
                  true},
+        GateCase{"SetpointRPMsOfTwoInputs", "4.47",
+                 [](XelObject& s) {
+                     Sensor(6, [](XelAnalogIn*) {})(s);
+                     Analog(7, [](XelAnalogIn* a) { kRpmInput(a), a->SetRPM(0, 700); })(s);
+                 },
+                 {}, 861, {7, 700, 1200, 3, 600, 1200}, false},
+        GateCase{"ActionDirection", "4.47", Sensor(2, [](XelAnalogIn* a) { a->SetActionDirection(2); }), {}, 855,
+                 {"Analog In 3 Action Direction", 2}, false},
+        GateCase{"BusOnASwitchWithoutBlock", "4.47", WithCAN(Switch(9, [](XelDigitalIn* d) { d->SetInputType(4); })), {}, 855,
+                 {"Switch 9 Input Type", 4}, false},
+        GateCase{"AdditionalSwitch", "4.47",
+                 [](XelObject& s) { s.DigitalInAdditional()->Item(1)->SetInUse(true), s.DigitalInAdditional()->Item(1)->SetFunctionNo(5); },
+                 {}, 855, {"Additional Switch 1", 5}, false},
+        GateCase{"PickupWithoutPulses", "4.47", [](XelObject& s) { s.SpeedSensor()->SetPulsesPerRevolution(0, 0); }, {}, 841,
+                 {1, 255}, false},
+        GateCase{"SpeedRelayAtNoSpeed", "4.47",
+                 [](XelObject& s) { s.SpeedRelays()->Item(1)->SetInUse(true), s.SpeedRelays()->Item(1)->SetRPM(0); }, {}, 860,
+                 {1, 6000}, false},
+        GateCase{"InfoLines", "4.47", [](XelObject& s) { s.Info()->SetInfo(QString(39, 'A')); }, {}, 862, {8, 38}, false},
         GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
