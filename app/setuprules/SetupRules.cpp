@@ -51,6 +51,7 @@ constexpr quint16 kNotInList = 855;
 constexpr quint16 kJShift = 859;
 constexpr quint16 kOneRPMPair = 861;
 constexpr quint16 kInfoLines = 862;
+constexpr quint16 kTwoCards = 863;
 
 Refusal Refuse(Page page, const QString& key, const QString& field, quint16 message, const QVariantList& args)
 {
@@ -329,6 +330,10 @@ Found CheckRelays(const XelObject& s)
     // The fixed functions' names are the language tables' own: without them nothing is judged.
     if (!extra::LangStringExists(quint16(RelayFunction::kTextBase + RelayFunction::kStandbyMode)))
         return std::nullopt;
+    // The page sets the flag on both cards; the unit gets the last card's, the page shows the first's.
+    if (s.Relay() && s.RelayNew() && s.Relay()->RelayT44DisableBW() != s.RelayNew()->RelayT44DisableBW())
+        return Refuse(Page::Relays, {}, QStringLiteral("chkRelaysT44"), kTwoCards,
+                      {QStringLiteral("Disable Broken Wire Alarm On Terminal 44")});
     const bool can = s.Main()->CAN();
     for (const bool isNew : {false, true}) {
         const cRelay* list = isNew ? s.RelayNew() : s.Relay();

@@ -145,7 +145,7 @@ Arrange Relay(bool relayNew, int i, int function)
     };
 }
 const Arrange kNothing = [](XelObject&) {};
-const Arrange kT44 = [](XelObject& s) { s.Relay()->SetRelayT44DisableBW(true); };
+const Arrange kT44 = [](XelObject& s) { s.Relay()->SetRelayT44DisableBW(true), s.RelayNew()->SetRelayT44DisableBW(true); };
 const Arrange kFuel = [](XelObject& s) { s.Main()->SetOperationMode(2), s.StandbyOperation()->SetFuelConsumption(1); };
 const Arrange kOverride = [](XelObject& s) { s.Main()->SetShutdownOverride(true); };
 const Arrange kRpm = Analog(4, [](XelAnalogIn* a) {
@@ -368,6 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](XelObject& s) { s.SpeedRelays()->Item(1)->SetInUse(true), s.SpeedRelays()->Item(1)->SetRPM(0); }, {}, 860,
                  {1, 6000}, false},
         GateCase{"InfoLines", "4.47", [](XelObject& s) { s.Info()->SetInfo(QString(39, 'A')); }, {}, 862, {8, 38}, false},
+        GateCase{"T44OnOneCard", "4.47", [](XelObject& s) { s.RelayNew()->SetRelayT44DisableBW(true); }, {}, 863,
+                 {"Disable Broken Wire Alarm On Terminal 44"}, false},
         GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
