@@ -225,12 +225,13 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* f
             if (!inside(a.RPMLimit(i)))
                 return refuse(i ? "numAnalogLimitSetpoint_1" : "numAnalogLimitSetpoint_0", 825, range);
         for (int i = 0; i < 2; ++i)
-            if (a.RPM(i) < 100 || a.RPM(i) > 6000)
-                return refuse(i ? "numAnalogSetpointRPM_1" : "numAnalogSetpointRPM_0", 826, {100, 6000});
+            if (a.RPM(i) < kSetpointRPM.min || a.RPM(i) > kSetpointRPM.max)
+                return refuse(i ? "numAnalogSetpointRPM_1" : "numAnalogSetpointRPM_0", kSetpointRPM.message,
+                              {kSetpointRPM.min, kSetpointRPM.max});
         if (a.RPMLimit(0) >= a.RPMLimit(1))
             return refuse("numAnalogLimitSetpoint_0", 827, {Shown(a.RPMLimit(1))});
         if (a.RPM(1) <= a.RPM(0))
-            return refuse("numAnalogSetpointRPM_1", 828, {a.RPM(0), 6000});
+            return refuse("numAnalogSetpointRPM_1", 828, {a.RPM(0), kSetpointRPM.max});
         if (first && (first->RPM(0) != a.RPM(0) || first->RPM(1) != a.RPM(1)))
             return refuse("numAnalogSetpointRPM_0", kOneRPMPair,
                           {a.Index(), a.RPM(0), a.RPM(1), first->Index(), first->RPM(0), first->RPM(1)});
