@@ -162,6 +162,13 @@ Found CheckSwitch(const XelObject& s, const XelDigitalIn& d)
     if (auto r = NotInList(page, key, QStringLiteral("cmbDigitalSwitchType"), name + QStringLiteral("Switch Type"),
                            d.SwitchType(), {0, 1}))
         return r;
+    // Shutdown on the broken-wire inputs needs a Normally Open contact; a Classifiable project
+    // has no Shutdown above them.
+    const bool shutdown = d.Action() == qint32(DigitalActionType::Shutdown);
+    if (shutdown && XelDigitalIn::IsBrokenWireInput(d.Index()) && d.SwitchType() == qint32(DigitalSwitchTypeType::NormallyClosed))
+        return Refuse(page, key, QStringLiteral("cmbDigitalSwitchType"), 161, {});
+    if (shutdown && s.Main()->Classified() && !XelDigitalIn::IsBrokenWireInput(d.Index()))
+        return Refuse(page, key, QStringLiteral("cmbDigitalAction"), 164, {6});
     return JShift(page, key, QStringLiteral("cmbDigitalJ"), name.trimmed(), d.InputType(), d.JValues());
 }
 
