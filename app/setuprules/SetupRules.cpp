@@ -357,20 +357,25 @@ Found CheckRelays(const XelObject& s)
             case RelayFunction::Kind::None: break;
             case RelayFunction::Kind::Unassigned: offered = false; break;
             case RelayFunction::Kind::SwitchInput: {
-                // The picker offers an input's one code, by its action.
+                // The picker offers an active input's one code, by its action.
                 const XelDigitalIn* d = RelayFunction::SwitchInput(s, source.number);
-                offered = d && RelayFunction::SwitchCode(source.number, d->Action()) == code;
+                offered = d && d->Active() && RelayFunction::SwitchCode(source.number, d->Action()) == code;
                 break;
             }
             case RelayFunction::Kind::AnalogInput: {
+                // An active input with an action or a bus source, by its levels.
                 const XelAnalogIn* a = RelayFunction::AnalogInput(s, source.number);
                 offered = false;
-                if (a)
+                if (a && a->Active() && (a->Action() != qint32(AnalogActionType::None) || IsBus(a->InputType())))
                     for (const RelayFunction::AnalogOffer& o : RelayFunction::AnalogCodes(source.number, a->Action()))
                         offered = offered || o.code == code;
                 break;
             }
-            case RelayFunction::Kind::SpeedRelay: break;
+            case RelayFunction::Kind::SpeedRelay: {
+                const XelSpeedRelay* relay = RelayFunction::SpeedRelay(s, source.number);
+                offered = relay && relay->InUse();
+                break;
+            }
             case RelayFunction::Kind::Fixed:
                 offered = !RelayFunction::FixedText(code).isEmpty()
                     && (can || code < RelayFunction::kFirstCANOnly || code > RelayFunction::kLastCANOnly);

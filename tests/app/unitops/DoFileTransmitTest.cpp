@@ -375,6 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"InfoLines", "4.47", [](XelObject& s) { s.Info()->SetInfo(QString(39, 'A')); }, {}, 862, {8, 38}, false},
         GateCase{"T44OnOneCard", "4.47", [](XelObject& s) { s.RelayNew()->SetRelayT44DisableBW(true); }, {}, 863,
                  {"Disable Broken Wire Alarm On Terminal 44"}, false},
+        GateCase{"RelayOfInactiveSwitch", "4.47", Relay(false, 2, 5), {}, 855, {"Relay 2 Function", 5}, false},
+        GateCase{"RelayOfSpeedRelayNotInUse", "4.47", Relay(false, 2, 58), {}, 855, {"Relay 2 Function", 58}, false},
         GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
