@@ -6,6 +6,7 @@
 #include "extra/extra.h"
 #include "platform/MessagePresenter.h"
 
+#include <QTreeWidget>
 #include <QWidget>
 
 static_assert(int(setuprules::Page::Main) == TabMain && int(setuprules::Page::Switch) == TabSwitch
@@ -73,6 +74,10 @@ void ShowRefusal(MainState& state, const setuprules::Refusal& refusal, bool held
         }
     }
     QWidget* field = scope ? scope->findChild<QWidget*>(refusal.field) : nullptr;
+    // A relay's row in its list, which is the field.
+    if (held && tab == TabRelays)
+        if (auto* list = qobject_cast<QTreeWidget*>(field))
+            pagecommon::SelectRowQuietly(list, refusal.key);
     if (refusal.text.isEmpty() || extra::LangStringExists(refusal.message))
         extra::LangMsgBox(refusal.message, platform::MsgStyle::Exclamation, refusal.args);
     else

@@ -483,6 +483,8 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
          Lang(853, {"Info. text", extra::NameCharacter(U'ß')}), "txtInfoWindow"},
         {"language", [](XelObject& s) { s.Main()->SetLanguage(16); }, TabBattery, TabMain,
          Lang(855, {"Control Unit Language", 16}), "cmbMainLanguage"},
+        {"relay", [](XelObject& s) { s.Relay()->Item(2)->SetFunctionNo(200), s.Relay()->Item(2)->SetInUse(true); }, TabAnalogIn,
+         TabRelays, Lang(855, {"Relay 2 Function", 200}), "lvwRelay"},
         {"CAN off, input 3 shown", canOff, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
         {"CAN off, switch 2 shown", canOff, TabSwitch, TabSwitch, Lang(187, {"3.9", "4.3"})},
     };
@@ -510,6 +512,8 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
             EXPECT_TRUE(focused && (focused->objectName() == row.focus || focused->parentWidget()->objectName() == row.focus))
                 << (focused ? focused->objectName().toStdString() : "none");
         }
+        if (row.shownAfter == TabRelays)
+            EXPECT_EQ(Control<QTreeWidget>("lvwRelay")->currentItem(), Control<QTreeWidget>("lvwRelay")->topLevelItem(1));
         // The input kept shown, or the one whose value was refused.
         for (const int tab : {TabSwitch, TabAnalogIn}) {
             const bool kept = tab == row.shownAfter;
