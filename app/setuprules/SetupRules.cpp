@@ -52,6 +52,7 @@ constexpr quint16 kJShift = 859;
 constexpr quint16 kOneRPMPair = 861;
 constexpr quint16 kInfoLines = 862;
 constexpr quint16 kTwoCards = 863;
+constexpr quint16 kNotClassifiable = 864;
 
 Refusal Refuse(Page page, const QString& key, const QString& field, quint16 message, const QVariantList& args)
 {
@@ -163,12 +164,16 @@ Found CheckSwitch(const XelObject& s, const XelDigitalIn& d)
                            d.SwitchType(), {0, 1}))
         return r;
     // Shutdown on the broken-wire inputs needs a Normally Open contact; a Classifiable project
-    // has no Shutdown above them.
+    // has no Shutdown above them, nor one without broken-wire detection.
     const bool shutdown = d.Action() == qint32(DigitalActionType::Shutdown);
-    if (shutdown && XelDigitalIn::IsBrokenWireInput(d.Index()) && d.SwitchType() == qint32(DigitalSwitchTypeType::NormallyClosed))
+    const bool brokenWireInput = XelDigitalIn::IsBrokenWireInput(d.Index());
+    if (shutdown && brokenWireInput && d.SwitchType() == qint32(DigitalSwitchTypeType::NormallyClosed))
         return Refuse(page, key, QStringLiteral("cmbDigitalSwitchType"), 161, {});
-    if (shutdown && s.Main()->Classified() && !XelDigitalIn::IsBrokenWireInput(d.Index()))
+    if (shutdown && s.Main()->Classified() && !brokenWireInput)
         return Refuse(page, key, QStringLiteral("cmbDigitalAction"), 164, {6});
+    if (shutdown && s.Main()->Classified() && !d.BrokenWireDetection())
+        return Refuse(page, key, QStringLiteral("cmbDigitalAction"), kNotClassifiable,
+                      {QStringLiteral("Switch Input Channel %1").arg(d.Index())});
     return JShift(page, key, QStringLiteral("cmbDigitalJ"), name.trimmed(), d.InputType(), d.JValues());
 }
 
@@ -209,6 +214,12 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* f
     if (auto r = NotInList(page, key, QStringLiteral("cmbAnalogActionDirection"), name + QStringLiteral("Action Direction"),
                            a.ActionDirection(), {0, 1}))
         return r;
+    // A Classifiable project shuts down on no value below a limit.
+    using A = AnalogActionType;
+    const A act = A(action);
+    if (s.Main()->Classified() && a.ActionDirection() == 1
+        && (act == A::Shutdown || act == A::WarningShutdown || act == A::RPMDependentShutdown))
+        return refuse("cmbAnalogAction", kNotClassifiable, {QStringLiteral("Analog Input Channel %1").arg(a.Index())});
     // The sensor range, then every limit the action uses inside it.
     const qint32 min = a.SensorMin(), max = a.SensorMax();
     if (min >= max)
@@ -217,8 +228,6 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* f
         return refuse("numAnalogSensorMax", 822, {Shown(min), 3000});
     const QVariantList range{Shown(min), Shown(max)};
     auto inside = [&](qint32 v) { return v >= min && v <= max; };
-    using A = AnalogActionType;
-    const A act = A(action);
     const bool warning = act == A::Warning || act == A::WarningAlarm || act == A::WarningShutdown;
     const bool alarm = act == A::Alarm || act == A::WarningAlarm;
     const bool shutdown = act == A::Shutdown || act == A::WarningShutdown;
