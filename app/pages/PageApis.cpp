@@ -2,8 +2,16 @@
 
 #include "app/pages/MainState.h"
 #include "app/pages/common/PageCommon.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "platform/MessagePresenter.h"
+
+#include <QTreeWidget>
+#include <QWidget>
+
+static_assert(int(setuprules::Page::Main) == TabMain && int(setuprules::Page::Switch) == TabSwitch
+              && int(setuprules::Page::AnalogIn) == TabAnalogIn && int(setuprules::Page::Relays) == TabRelays,
+              "the rules name their pages by the tabs' order");
 
 namespace {
 
@@ -41,11 +49,40 @@ bool ValidateCurrentPage(MainState& state, int tab)
 
 bool ValidateHeldPages(MainState& state)
 {
-    // In the order of the tabs: a refusal shows the first page to correct.
-    return (!state.mainPage || state.mainPage->ValidateHeldMain())
-        && (!state.standbyPage || state.standbyPage->ValidateHeldStandbyOperation())
-        && (!state.speedSensorPage || state.speedSensorPage->ValidateHeldSpeedSensor())
-        && (!state.batteryPage || state.batteryPage->ValidateHeldBattery());
+    const XelObject* setup = state.XelObject();
+    const std::optional<setuprules::Refusal> refusal = setup ? setuprules::FirstRefusal(*setup) : std::nullopt;
+    if (!refusal)
+        return true;
+    ShowRefusal(state, *refusal, true, state.frame ? state.frame->MainWindow() : nullptr);
+    return false;
+}
+
+void ShowRefusal(MainState& state, const setuprules::Refusal& refusal, bool held, QWidget* scope)
+{
+    // The page in the order of the tabs, then the input or relay that holds the value.
+    const int tab = int(refusal.page);
+    if (held && state.frame)
+        state.frame->SelectTab(tab);
+    if (held && !refusal.key.isEmpty()) {
+        if (tab == TabSwitch && state.switchPage) {
+            state.switchPage->SelectDigitalRow(refusal.key);
+            state.switchPage->ShowSelectedDigitalInput();
+        }
+        if (tab == TabAnalogIn && state.analogPage) {
+            state.analogPage->SelectAnalogRow(refusal.key);
+            state.analogPage->ShowSelectedAnalogInput();
+        }
+    }
+    QWidget* field = scope ? scope->findChild<QWidget*>(refusal.field) : nullptr;
+    // A relay's row in its list, which is the field.
+    if (held && tab == TabRelays)
+        if (auto* list = qobject_cast<QTreeWidget*>(field))
+            pagecommon::SelectRowQuietly(list, refusal.key);
+    if (refusal.text.isEmpty() || extra::LangStringExists(refusal.message))
+        extra::LangMsgBox(refusal.message, platform::MsgStyle::Exclamation, refusal.args);
+    else
+        platform::MessagePresenter::Instance().Show(refusal.text, platform::MsgStyle::Exclamation, QStringLiteral("Quarno Q2"));
+    pagecommon::FocusField(field);
 }
 
 void RefuseValue(MainState& state, bool held, int pageTab, quint16 message, const QVariantList& args, QWidget* field)

@@ -11,6 +11,9 @@ class MainState;
 class QIcon;
 class QWidget;
 class frmRelaySelection;
+namespace setuprules {
+struct Refusal;
+}
 
 // What the frame offers the pages, dialogs and unit operations.
 class FrameApi {
@@ -64,9 +67,6 @@ public:
     virtual void SetMainDefaults() = 0;
     virtual void LoadMain() = 0;
     virtual bool ValidateMain() = 0;
-    // The page's check on the values the setup holds, whatever the page shows: a failure
-    // shows the page with its message. The same on the other pages with range checks.
-    virtual bool ValidateHeldMain() { return true; }
     virtual void UpdateClassifiedInfo() = 0;
     virtual void UpdateClassifiedCheck(bool force) = 0;
     virtual bool ClassifiedChecked() = 0;
@@ -146,7 +146,6 @@ public:
     virtual void SetStandbyOperationDefaults() = 0;
     virtual void LoadStandbyOperation(bool propulsion) = 0;
     virtual bool ValidateStandbyOperation() = 0;
-    virtual bool ValidateHeldStandbyOperation() { return true; }
     virtual void ShowTabPage(bool hasPreheatRelay, bool propulsion) = 0;
     // cmbStandbyOperationFuel from the reference database (start-up).
     virtual void FillFuelConsumptionCombo() {}
@@ -169,7 +168,6 @@ public:
     virtual void LoadSpeedSensor() = 0;
     virtual void LoadSpeedRelays() = 0;
     virtual bool ValidateSpeedSensor() = 0;
-    virtual bool ValidateHeldSpeedSensor() { return true; }
     virtual void UpdateSpeedingLabel() = 0;
     virtual void FillAdditionalRunDetection() = 0;
     virtual void FillSpeedRelays() = 0;
@@ -191,6 +189,7 @@ public:
     virtual void SetBatteryDefaults() = 0;
     virtual void LoadBattery() = 0;
     virtual bool ValidateBattery() = 0;
+    // No longer called: the setup rules judge the values the setup holds.
     virtual bool ValidateHeldBattery() { return true; }
     virtual QString StartBatteryVoltageText() = 0; // cmbBatteryStartBatteryVoltage
     // The "Read From J1939/J1587" entries of the start-voltage list, present while J1939/J1587 is on.
@@ -237,10 +236,15 @@ public:
 // nothing. Every road that reads the setup or leaves the page asks it first.
 bool ValidateCurrentPage(MainState& state, int tab);
 
-// The checks of every page with range checks (Main, Standby Operation, Speed Sensor, Battery)
-// on the values the setup holds, whatever page is shown; true when all pass. A failure shows
-// its page with the page's message.
+// Every rule of the setup's table on the values the setup holds, whatever page is shown; true
+// when all pass. A refusal shows its page, the input or relay that holds the value and its
+// field, with the rule's message.
 bool ValidateHeldPages(MainState& state);
+
+// Shows a rule's refusal: its message, and the focus on its field, found by name under scope.
+// held: the value is the setup's, whatever the page shows, so its page (and its input's row)
+// is shown first.
+void ShowRefusal(MainState& state, const setuprules::Refusal& refusal, bool held, QWidget* scope);
 
 // Refuses a value a page's check found outside its range: the message with its limits, and the
 // focus on its field. held: the value is the setup's, whatever the page shows, so the page

@@ -111,8 +111,8 @@ void AnalogInPage::ResetAnalogControls()
         ShowFloat(box, 0.0f);
     }
     for (int i = 0; i < 2; ++i) {
-        numAnalogSetpointRPM[i]->SetMin(100);
-        numAnalogSetpointRPM[i]->SetMax(6000);
+        numAnalogSetpointRPM[i]->SetMin(setuprules::kSetpointRPM.min);
+        numAnalogSetpointRPM[i]->SetMax(setuprules::kSetpointRPM.max);
         ShowNumber(numAnalogSetpointRPM[i], i == 0 ? 600 : 1200);
     }
     {

@@ -12,38 +12,6 @@ namespace {
 constexpr qint32 kNone = qint32(AnalogActionType::None);
 }
 
-LangBlock ActionBlockForMode(qint32 operationMode)
-{
-    switch (operationMode) {
-    case qint32(MainOperationMode::PROPULSION): return {1100, 9};
-    case qint32(MainOperationMode::Emergency): return {1200, 6};
-    default: return {1000, 9};
-    }
-}
-
-LangBlock InputTypeBlock(int list)
-{
-    switch (list) {
-    case 0: return {1330, 3};
-    case 1: return {1340, 5};
-    case 2: return {1300, 2};
-    case 3: return {1310, 4};
-    case 4: return {1320, 2};
-    default: return {0, 0};
-    }
-}
-
-int InputTypeListForPosition(int position, bool can)
-{
-    if (position < 1)
-        return -1;
-    if (position == 1)
-        return can ? 1 : 0;
-    if (position <= kWiredChannels)
-        return can ? 3 : 2;
-    return can ? 4 : -1;
-}
-
 bool IsBusType(qint32 inputType)
 {
     return inputType == qint32(AnalogInputType::J1587) || inputType == qint32(AnalogInputType::CAN);

@@ -3,6 +3,7 @@
 // terminal texts, the combo lists by channel and mode, copy, move and clear of an input,
 // the conversion to stored tenths, the spin step, and the RPM-dependent curve and its scale.
 #include "app/setupdefaults/AnalogDefaults.h"
+#include "app/setuprules/SetupRules.h"
 
 #include <QPointF>
 #include <QString>
@@ -13,21 +14,12 @@ class XelAnalogIn;
 
 namespace modAnalog {
 
-// A run of language list strings base + 1 .. base + count.
-struct LangBlock {
-    int base;
-    int count;
-};
-
-// The action list of an operation mode (2 PROPULSION, 3 Emergency, any other mode).
-LangBlock ActionBlockForMode(qint32 operationMode);
-// The action list of a J1587 or J1939 input.
-constexpr LangBlock kBusActionBlock{1390, 5};
-// Input type lists 0 to 4; {0, 0} for any other number.
-LangBlock InputTypeBlock(int list);
-// The input type list the channel at 1-based list position `position` may use; -1 when its
-// combo is left as it is (bus channels without J1939/J1587 support, positions below 1).
-int InputTypeListForPosition(int position, bool can);
+// The lists come from the setup rules, which judge the values a setup holds by them.
+using setuprules::LangBlock;
+using setuprules::kBusActionBlock;
+inline LangBlock ActionBlockForMode(qint32 operationMode) { return setuprules::AnalogActionBlock(operationMode); }
+inline LangBlock InputTypeBlock(int list) { return setuprules::AnalogInputTypeBlock(list); }
+inline int InputTypeListForPosition(int position, bool can) { return setuprules::AnalogInputTypeList(position, can); }
 
 bool IsBusType(qint32 inputType);
 // The actions a bus input keeps when its action list is refilled; every other becomes None.

@@ -5,6 +5,7 @@
 #include "app/pages/common/PageCommon.h"
 #include "app/services/clsADO.h"
 #include "app/services/clsJData.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "extra/TextSet.h"
 #include "datamodel/XelAnalogIn.h"
@@ -238,7 +239,7 @@ void DigitalJSelection::cmbDigitalJ_Click()
         const bool timeoutOk = WholeIn(r.value(QStringLiteral("TIMEOUT")), 0, 255, timeout);
         bool ok = timeoutOk;
         if (type == TypeJ1587 || type == TypeCAN)
-            ok = ok && IdentifierFromRow(type, r, values) && WholeIn(r.value(QStringLiteral("SHR")), 0, 255, shr);
+            ok = ok && IdentifierFromRow(type, r, values) && WholeIn(r.value(QStringLiteral("SHR")), 0, setuprules::kJShiftMax, shr);
         if (!ok) {
             // A row that does not fit the record stores nothing; the combo goes back.
             if (m_c.showInputValues)

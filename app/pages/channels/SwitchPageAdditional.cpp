@@ -2,6 +2,7 @@
 #include "app/pages/MainState.h"
 #include "app/pages/channels/SwitchPage.h"
 #include "app/pages/common/PageCommon.h"
+#include "app/setuprules/SetupRules.h"
 #include "app/setupdefaults/DefaultSetup.h"
 #include "datamodel/XelDigitalInAdditional.h"
 #include "datamodel/XelObject.h"
@@ -25,7 +26,8 @@ void SwitchPage::FillDigitalInAdditionalCombo()
     for (QComboBox* combo : cmbDigitalInAdditional) {
         combo->clear();
         combo->addItem(QString(), 0);
-        pagecommon::AppendComboFromLangList(combo, 6100, 6103);
+        pagecommon::AppendComboFromLangList(combo, setuprules::kAdditionalSwitchBlock.base + 1,
+                                            setuprules::kAdditionalSwitchBlock.base + setuprules::kAdditionalSwitchBlock.count);
     }
     for (int i = 0; i < 2; ++i) {
         XelDigitalInAdditional* input =

@@ -4,6 +4,7 @@
 #include "app/pages/channels/DigitalListView.h"
 #include "app/pages/channels/SwitchPage.h"
 #include "app/pages/common/PageCommon.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "datamodel/XelDigitalIn.h"
 #include "datamodel/XelMain.h"
@@ -26,11 +27,9 @@ constexpr int kActionShutdown = 3;
 // The language block of the action list for an operation mode: base and count.
 void ActionBlock(qint32 mode, int& base, int& count)
 {
-    switch (mode) {
-    case 2: base = 2100; count = 3; break;
-    case 3: base = 2200; count = 2; break;
-    default: base = 2000; count = 3; break;
-    }
+    const setuprules::LangBlock block = setuprules::SwitchActionBlock(mode);
+    base = block.base;
+    count = block.count;
 }
 
 QString TerminalColumn(const XelDigitalIn& input)
@@ -222,16 +221,9 @@ void SwitchPage::FillDigitalPageCombos()
 void SwitchPage::FillDigitalInputTypeCombo(int list, bool selectFirst)
 {
     const int before = pagecommon::CurrentItemData(cmbDigitalInputType, -1);
-    int base = 0, count = 0;
-    if (list == 0) {
-        base = 2300;
-        count = 1;
-    } else if (list == 1) {
-        base = 2310;
-        count = 3;
-    } else {
+    if (list != 0 && list != 1)
         return;
-    }
+    const auto [base, count] = setuprules::SwitchInputTypeBlock(list == 1);
     {
         const QSignalBlocker block(cmbDigitalInputType);
         pagecommon::FillComboFromLangList(cmbDigitalInputType, base, count);

@@ -5,6 +5,7 @@
 #include "app/pages/channels/InputListHighlight.h"
 #include "app/pages/channels/SwitchPage.h"
 #include "app/pages/common/PageCommon.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "datamodel/XelDigitalIn.h"
 #include "datamodel/XelMain.h"
@@ -48,7 +49,7 @@ void SwitchPage::ShowDigitalChannel(QTreeWidgetItem* row)
         FillDigitalActionCombo(position);
         // A bus type left from J1939/J1587 support keeps its row, with no entry chosen, so
         // that a wired type can be picked; the stored type stays until then.
-        FillDigitalInputTypeCombo(input->Index() >= 10 && setup->Main()->CAN() ? 1 : 0, true);
+        FillDigitalInputTypeCombo(setuprules::SwitchReadsBus(input->Index(), setup->Main()->CAN()) ? 1 : 0, true);
         const bool typeNotOffered = cmbDigitalInputType->findData(input->InputType()) < 0;
         ArrangeDigitalPage(cmbDigitalInputType->count() == 1 && !typeNotOffered);
     }

@@ -10,6 +10,7 @@
 #include "app/services/clsADO.h"
 #include "app/services/clsJData.h"
 #include "app/setupdefaults/DefaultSetup.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "controls/Container.h"
 #include "controls/Number.h"
@@ -35,25 +36,16 @@ using pagecommon::ScopedFlag;
 
 namespace {
 
-constexpr int kMinutesMax = 59;
-constexpr int kHoursMax = 194;
-// The unit's own code for a display light that is never switched off; it shows as 0 minutes.
-constexpr int kNeverOffCode = 1;
+constexpr int kMinutesMax = setuprules::kLightMinutesMax;
+constexpr int kHoursMax = setuprules::kLightHoursMax;
+using setuprules::LightDelayOf;
 
-// The delay a display light code above 0 stands for: up to 60, minutes + 1; above, hours + 60.
-struct LightDelay {
-    bool hours;
-    int value;
-};
-LightDelay LightDelayOf(int code) { return code >= 61 ? LightDelay{true, code - 60} : LightDelay{false, code - 1}; }
-
-QComboBox* MakeCombo(QWidget* parent, const char* name,
-                     std::initializer_list<std::pair<const char*, int>> items = {})
+QComboBox* MakeCombo(QWidget* parent, const char* name, const QVector<setuprules::Entry>& items = {})
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
-    for (const auto& item : items)
-        combo->addItem(QString::fromUtf8(item.first), item.second);
+    for (const setuprules::Entry& item : items)
+        combo->addItem(QString::fromUtf8(item.text), item.value);
     combo->setCurrentIndex(-1);
     return combo;
 }
@@ -133,8 +125,7 @@ void MainPage::BuildControls()
     fraMain = new QGroupBox(QStringLiteral("Main Operation Mode"), this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto* modeLayout = new QVBoxLayout(fraMain);
-    cmbMainOperationMode = MakeCombo(fraMain, "cmbMainOperationMode",
-                                     {{"Emergency", 3}, {"Auxiliary", 0}, {"Combined", 1}, {"Propulsion", 2}});
+    cmbMainOperationMode = MakeCombo(fraMain, "cmbMainOperationMode", setuprules::kOperationModes);
     txtMainDescription = new QPlainTextEdit(fraMain);
     txtMainDescription->setObjectName(QStringLiteral("txtMainDescription"));
     txtMainDescription->setReadOnly(true);
@@ -216,8 +207,7 @@ void MainPage::BuildControls()
     layout->addWidget(cmbMainEngineType, row++, 1, 1, 2);
 
     lblMainEngineHours = MakeLabel(this, "lblMainEngineHours", "Total Engine Hours");
-    cmbMainEngineHours = MakeCombo(this, "cmbMainEngineHours",
-                                   {{"Local", 0}, {"Read from CAN", 1}, {"Read from J1587", 2}});
+    cmbMainEngineHours = MakeCombo(this, "cmbMainEngineHours", setuprules::kEngineHourSources);
     layout->addWidget(lblMainEngineHours, row, 0);
     layout->addWidget(cmbMainEngineHours, row++, 1, 1, 2);
 
@@ -457,47 +447,15 @@ bool MainPage::ValidateMain()
     if (!m_lightDelayInUse)
         return true;
     return ValidateLightDelay(numMainLCDLightDelay->Value(), cmbMainLCDLightScale->currentIndex() == 0,
-                              m_shownLightCode, false);
+                              m_shownLightCode);
 }
 
-bool MainPage::ValidateHeldMain()
+bool MainPage::ValidateLightDelay(int value, bool minutes, int code)
 {
-    const XelObject* setup = Setup();
-    const int code = setup && setup->Main() ? setup->Main()->LCDLight() : 0;
-    if (code == 0)
-        return true;
-    const LightDelay shown = LightDelayOf(code);
-    return ValidateLightDelay(shown.value, !shown.hours, code, true);
-}
-
-bool MainPage::ValidateLightDelay(int value, bool minutes, int code, bool held)
-{
-    const int max = minutes ? kMinutesMax : kHoursMax;
-    if (value >= 1 && value <= max)
-        return true;
-    // Only the never-off code passes as the setup held it; any other value outside the range
-    // is caught, whatever the setup held.
-    if (value == 0 && code == kNeverOffCode)
-        return true;
-    if (held && m_state.frame)
-        m_state.frame->SelectTab(TabMain);
-    ShowLightDelayMessage(minutes ? 812 : 813, 1, max);
-    return false;
-}
-
-void MainPage::ShowLightDelayMessage(int id, int min, int max)
-{
-    // The language library has no text under these numbers; the wording is the program's own.
-    const QVariantList args{min, max};
-    if (extra::LangStringExists(quint16(id))) {
-        extra::LangMsgBox(quint16(id), platform::MsgStyle::Exclamation, args);
-        return;
-    }
-    const QString text = QStringLiteral("Display Light Delay must be between %1 and %2 %3!")
-                             .arg(min)
-                             .arg(max)
-                             .arg(id == 812 ? QStringLiteral("minutes") : QStringLiteral("hours"));
-    platform::MessagePresenter::Instance().Show(text, platform::MsgStyle::Exclamation, QStringLiteral("Quarno Q2"));
+    const auto refusal = setuprules::CheckLightDelay(value, minutes, code);
+    if (refusal)
+        ShowRefusal(m_state, *refusal, false, this);
+    return !refusal;
 }
 
 QString MainPage::FormatLastKnownStatus()

@@ -36,7 +36,6 @@ public:
     void SetMainDefaults() override;
     void LoadMain() override;
     bool ValidateMain() override;
-    bool ValidateHeldMain() override;
     void UpdateClassifiedInfo() override;
     void UpdateClassifiedCheck(bool check) override;
     bool ClassifiedChecked() override;
@@ -91,9 +90,8 @@ private:
     void OpenCANSettings();
     void OpenCANDiagnosis();
     void MoveFollowingButton(QLabel* label, QPushButton* button);
-    static void ShowLightDelayMessage(int id, int min, int max);
-    // The check of a light delay shown for `code`; held: the setup's, whose failure shows the page.
-    bool ValidateLightDelay(int value, bool minutes, int code, bool held);
+    // The check of a light delay as typed, for the `code` shown.
+    bool ValidateLightDelay(int value, bool minutes, int code);
     void SetPanelVisible(const QString& key, bool visible);
     // The box, its enabled state and the status panel from the stored mark.
     void ShowClassifiedState();

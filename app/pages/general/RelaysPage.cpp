@@ -2,7 +2,7 @@
 
 #include "app/pages/MainState.h"
 #include "app/pages/common/PageCommon.h"
-#include "app/pages/general/RelayFunction.h"
+#include "app/setuprules/RelayFunction.h"
 #include "app/pages/general/frmRelaySelection.h"
 #include "app/setupdefaults/DefaultSetup.h"
 #include "extra/extra.h"

@@ -4,6 +4,7 @@
 #include "app/pages/common/PageCommon.h"
 #include "app/pages/common/RowFit.h"
 #include "app/setupdefaults/DefaultSetup.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "controls/Container.h"
 #include "controls/Float.h"
@@ -111,15 +112,7 @@ void SetListIndex(QComboBox* combo, int index)
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
-QString LocaleDecimal(double value, int decimals)
-{
-    QString text = QString::number(value, 'f', decimals);
-    QString separator = QLocale().decimalPoint();
-    if (separator.trimmed().isEmpty())
-        separator = QStringLiteral(".");
-    text.replace(QLatin1Char('.'), separator);
-    return text;
-}
+using setuprules::LocaleDecimal;
 
 bool IsChecked(const QTreeWidgetItem* item) { return item && item->checkState(0) == Qt::Checked; }
 
@@ -197,8 +190,8 @@ void SpeedSensorPage::BuildControls()
     conSpeedSensorPickupAdd = MakeContainer(this, "conSpeedSensorPickupAdd", QString(), QRect(8, 366, 450, 40));
     lblSpeedSensor[9] = MakeLabel(conSpeedSensorPickupAdd, "lblSpeedSensor_9", "RUN Detection Delay", 12, 12, 116);
     numSpeedSensorRUNDetectionDelay = MakeNumber(conSpeedSensorPickupAdd, "numSpeedSensorRUNDetectionDelay", 130, 8);
-    numSpeedSensorRUNDetectionDelay->SetMin(2);
-    numSpeedSensorRUNDetectionDelay->SetMax(254);
+    numSpeedSensorRUNDetectionDelay->SetMin(setuprules::kRunDetectionDelay.min);
+    numSpeedSensorRUNDetectionDelay->SetMax(setuprules::kRunDetectionDelay.max);
     lblSpeedSensor[10] = MakeLabel(conSpeedSensorPickupAdd, "lblSpeedSensor_10", "Seconds", 206, 12);
 
     // The captions were sized for the design font. Those beside the entry column take the room up
@@ -227,7 +220,7 @@ void SpeedSensorPage::BuildControls()
     conSpeedRelayRPM = MakeContainer(conSpeedSensorSpeedRelays, "conSpeedRelayRPM", QString(), QRect(8, 138, 304, 44));
     lblSpeedRelay[0] = MakeLabel(conSpeedRelayRPM, "lblSpeedRelay_0", "Relay Activate Speed", 8, 14, 130);
     numSpeedRelaySpeed = MakeNumber(conSpeedRelayRPM, "numSpeedRelaySpeed", 140, 10);
-    numSpeedRelaySpeed->SetMax(6000);
+    numSpeedRelaySpeed->SetMax(setuprules::kSpeedRelaySpeed.max);
     numSpeedRelaySpeed->SetIncrement(50);
     lblSpeedRelay[1] = MakeLabel(conSpeedRelayRPM, "lblSpeedRelay_1", "RPM", 216, 14);
 
@@ -390,56 +383,13 @@ void SpeedSensorPage::StoreSpeedSensor(XelSpeedSensor& s)
 
 bool SpeedSensorPage::ValidateSpeedSensor()
 {
-    return ValidateSpeeds({{numSpeedSensorPulsesPerRevolution[0]->Value(), numSpeedSensorPulsesPerRevolution[1]->Value()},
-                           numSpeedSensorReadyToTakeLoad->Value(), numSpeedSensorNomMax->Value(),
-                           numSpeedSensorSpeeding->Value(), numSpeedSensorSpeedingShutdown->Value(),
-                           numSpeedSensorRUNDetectedAt->Value()},
-                          false);
-}
-
-bool SpeedSensorPage::ValidateHeldSpeedSensor()
-{
-    const ::XelObject* setup = Setup();
-    if (!setup || !setup->SpeedSensor())
-        return true;
-    const XelSpeedSensor& s = *setup->SpeedSensor();
-    return ValidateSpeeds({{s.PulsesPerRevolution(0), s.PulsesPerRevolution(1)}, s.ReadyToTakeLoad(), s.NomSpeed(),
-                           s.Speeding(), s.SpeedingShutdown(), s.RunDetectedAt()},
-                          true);
-}
-
-bool SpeedSensorPage::ValidateSpeeds(const Speeds& v, bool held)
-{
-    const qint32 nominal = v.nominal, ready = v.ready, speeding = v.speeding, runAt = v.runAt;
-    const qint32 pulses0 = v.pulses[0], pulses1 = v.pulses[1];
-    const float shutdown = v.shutdown;
-    // A value outside its range is caught whatever the setup held when it was shown.
-
-    struct Check {
-        bool fails;
-        quint16 message;
-        QVariantList args;
-        QWidget* focus;
-    };
-    const Check checks[] = {
-        {pulses0 > 255 || pulses0 < 0, 841, {0, 255}, numSpeedSensorPulsesPerRevolution[0]},
-        {pulses1 > 255 || pulses1 < 0, 841, {0, 255}, numSpeedSensorPulsesPerRevolution[1]},
-        {ready > 6000 || ready < 100, 845, {100, nominal}, numSpeedSensorReadyToTakeLoad},
-        {nominal > 6000 || nominal < 100, 842, {100, 6000}, numSpeedSensorNomMax},
-        {ready > nominal, 845, {100, nominal}, numSpeedSensorReadyToTakeLoad},
-        {speeding < nominal || speeding > 7500, 843, {nominal, 7500}, numSpeedSensorSpeeding},
-        // Compared in tenths: the box holds one decimal.
-        {qRound(shutdown * 10) < 1 || qRound(shutdown * 10) > 10, 844, {LocaleDecimal(0.1, 1), 1},
-         numSpeedSensorSpeedingShutdown},
-        {runAt > 600 || runAt < 50, 846, {50, 600}, numSpeedSensorRUNDetectedAt},
-    };
-    for (const Check& c : checks) {
-        if (!c.fails)
-            continue;
-        RefuseValue(m_state, held, TabSpeedSensor, c.message, c.args, c.focus);
-        return false;
-    }
-    return true;
+    const auto refusal = setuprules::CheckSpeeds(
+        {{numSpeedSensorPulsesPerRevolution[0]->Value(), numSpeedSensorPulsesPerRevolution[1]->Value()},
+         numSpeedSensorReadyToTakeLoad->Value(), numSpeedSensorNomMax->Value(), numSpeedSensorSpeeding->Value(),
+         numSpeedSensorSpeedingShutdown->Value(), numSpeedSensorRUNDetectedAt->Value()});
+    if (refusal)
+        ShowRefusal(m_state, *refusal, false, this);
+    return !refusal;
 }
 
 namespace {
@@ -606,7 +556,7 @@ void SpeedSensorPage::LoadSpeedRelays()
 {
     ScopedFlag loading(m_relaysLoading);
     numSpeedRelaySpeed->SetMin(0);
-    numSpeedRelaySpeed->SetMax(6000);
+    numSpeedRelaySpeed->SetMax(setuprules::kSpeedRelaySpeed.max);
     numSpeedRelaySpeed->SetValue(0);
 }
 

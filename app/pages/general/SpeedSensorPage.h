@@ -30,7 +30,6 @@ public:
     void LoadSpeedSensor() override;
     void LoadSpeedRelays() override;
     bool ValidateSpeedSensor() override;
-    bool ValidateHeldSpeedSensor() override;
     void UpdateSpeedingLabel() override;
     void FillAdditionalRunDetection() override;
     void FillSpeedRelays() override;
@@ -63,14 +62,6 @@ protected:
 
 private:
     // The values the checks read, from the fields or from the setup.
-    struct Speeds {
-        qint32 pulses[2];
-        qint32 ready, nominal, speeding;
-        float shutdown;
-        qint32 runAt;
-    };
-    // held: the setup's values, whose failure shows the page.
-    bool ValidateSpeeds(const Speeds& v, bool held);
     void BuildControls();
     // The overspeed caption and what follows it on its row, placed for that caption.
     void PlaceSpeedingRow(const QString& caption);

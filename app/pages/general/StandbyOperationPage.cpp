@@ -6,6 +6,7 @@
 #include "app/services/clsADO.h"
 #include "app/services/ComboHelpers.h"
 #include "app/setupdefaults/DefaultSetup.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "controls/Container.h"
 #include "controls/Number.h"
@@ -55,11 +56,14 @@ StandbyOperationPage::StandbyOperationPage(MainState& state, QWidget* parent) : 
     BuildControls();
 }
 
-Number* StandbyOperationPage::AddNumber(QWidget* parent, const char* name, int min, int max, int message,
-                                        bool hiddenInPropulsion, quint8 (XelStandbyOperation::*held)() const)
+Number* StandbyOperationPage::AddNumber(QWidget* parent, const char* name)
 {
-    Number* box = dialoghelpers::MakeNumber(parent, QString::fromLatin1(name), min, max);
-    m_fields.append({box, min, max, message, hiddenInPropulsion, held});
+    // The range, message and Propulsion rule are the setup rules' own.
+    const setuprules::StandbyField* rule = setuprules::StandbyFieldOf(QString::fromLatin1(name));
+    Q_ASSERT(rule);
+    const setuprules::Bounds b = rule->bounds;
+    Number* box = dialoghelpers::MakeNumber(parent, QString::fromLatin1(name), b.min, b.max);
+    m_fields.append({box, b.min, b.max, b.message, rule->hiddenInPropulsion});
     connect(box, &Number::Change, this, [this, box] { OnNumberChanged(box); });
     connect(box, &Number::ErrorValue, this, [this, box] {
         if (const Field* field = FieldOf(box))
@@ -82,10 +86,8 @@ void StandbyOperationPage::BuildControls()
     lblStandbyOperationPreheat = new QLabel(QStringLiteral("(Preheat)"), conStandbyOperationStarting);
     lblStandbyOperationPreheat->setObjectName(QStringLiteral("lblStandbyOperationPreheat"));
     lblStandbyOperationPreheat->setVisible(false);
-    numStandbyOperationInitial = AddNumber(conStandbyOperationStarting, "numStandbyOperationInitial", 1, 255, 835, false,
-                                           &XelStandbyOperation::InitialStartDelay);
-    numStandbyOperationCranking = AddNumber(conStandbyOperationStarting, "numStandbyOperationCranking", 2, 255, 833, false,
-                                            &XelStandbyOperation::CrankingTime);
+    numStandbyOperationInitial = AddNumber(conStandbyOperationStarting, "numStandbyOperationInitial");
+    numStandbyOperationCranking = AddNumber(conStandbyOperationStarting, "numStandbyOperationCranking");
     starting->addWidget(lblStandbyOperation[0], 0, 0);
     starting->addWidget(numStandbyOperationInitial, 0, 1);
     starting->addWidget(lblStandbyOperation[4], 0, 2);
@@ -97,10 +99,8 @@ void StandbyOperationPage::BuildControls()
     conStandbyOperationStartingBottom = MakeContainer(conStandbyOperationStarting, "conStandbyOperationStartingBottom", "", false);
     auto* bottom = FrameGrid(conStandbyOperationStartingBottom, false);
     bottom->setContentsMargins(0, 0, 0, 0);
-    numStandbyOperationAttempts = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationAttempts", 1, 20, 831, true,
-                                            &XelStandbyOperation::StartAttempts);
-    numStandbyOperationDelay = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationDelay", 2, 60, 834, true,
-                                         &XelStandbyOperation::Delay);
+    numStandbyOperationAttempts = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationAttempts");
+    numStandbyOperationDelay = AddNumber(conStandbyOperationStartingBottom, "numStandbyOperationDelay");
     bottom->addWidget(lblStandbyOperation[1], 0, 0);
     bottom->addWidget(numStandbyOperationAttempts, 0, 1);
     bottom->addWidget(lblStandbyOperation[3], 1, 0);
@@ -111,10 +111,8 @@ void StandbyOperationPage::BuildControls()
 
     conStandbyOperationStopping = MakeContainer(this, "conStandbyOperationStopping", "Stopping");
     auto* stopping = FrameGrid(conStandbyOperationStopping, true);
-    numStandbyOperationGenBreak = AddNumber(conStandbyOperationStopping, "numStandbyOperationGenBreak", 1, 255, 836, true,
-                                            &XelStandbyOperation::GenBreakTimer);
-    numStandbyOperationCooling = AddNumber(conStandbyOperationStopping, "numStandbyOperationCooling", 0, 30, 832, true,
-                                           &XelStandbyOperation::Cooling);
+    numStandbyOperationGenBreak = AddNumber(conStandbyOperationStopping, "numStandbyOperationGenBreak");
+    numStandbyOperationCooling = AddNumber(conStandbyOperationStopping, "numStandbyOperationCooling");
     stopping->addWidget(lblStandbyOperation[7], 0, 0);
     stopping->addWidget(numStandbyOperationGenBreak, 0, 1);
     stopping->addWidget(lblStandbyOperation[10], 0, 2);
@@ -250,20 +248,6 @@ void StandbyOperationPage::StoreCurrent()
 
 bool StandbyOperationPage::ValidateStandbyOperation()
 {
-    return Validate([](const Field& field) { return field.box->Value(); }, false);
-}
-
-bool StandbyOperationPage::ValidateHeldStandbyOperation()
-{
-    const XelObject* setup = m_state.XelObject();
-    if (!setup || !setup->StandbyOperation())
-        return true;
-    const XelStandbyOperation& part = *setup->StandbyOperation();
-    return Validate([&part](const Field& field) { return int((part.*field.held)()); }, true);
-}
-
-bool StandbyOperationPage::Validate(const std::function<int(const Field&)>& valueOf, bool held)
-{
     const Number* order[] = {numStandbyOperationAttempts, numStandbyOperationCooling, numStandbyOperationCranking,
                              numStandbyOperationDelay, numStandbyOperationInitial, numStandbyOperationGenBreak};
     for (const Number* box : order) {
@@ -271,10 +255,10 @@ bool StandbyOperationPage::Validate(const std::function<int(const Field&)>& valu
         if (!field || (m_propulsion && field->startingBottomOrStopping))
             continue;
         // A value outside the range is caught whatever the setup held when it was shown.
-        const int value = valueOf(*field);
+        const int value = field->box->Value();
         if (value >= field->min && value <= field->max)
             continue;
-        RefuseValue(m_state, held, TabStandbyOperation, quint16(field->message), {field->min, field->max}, field->box);
+        RefuseValue(m_state, false, TabStandbyOperation, quint16(field->message), {field->min, field->max}, field->box);
         return false;
     }
     return true;

@@ -24,7 +24,6 @@ public:
     void SetStandbyOperationDefaults() override;
     void LoadStandbyOperation(bool propulsion) override;
     bool ValidateStandbyOperation() override;
-    bool ValidateHeldStandbyOperation() override;
     void ShowTabPage(bool hasPreheatRelay, bool propulsion) override;
     void FillFuelConsumptionCombo() override;
     void ApplyOperationShape(bool propulsion) override;
@@ -40,14 +39,10 @@ private:
         int max;
         int message;
         bool startingBottomOrStopping; // sits in a group hidden in Propulsion mode
-        quint8 (XelStandbyOperation::*held)() const; // the setup's value
     };
     void BuildControls();
     void ApplyShape(bool propulsion);
-    Number* AddNumber(QWidget* parent, const char* name, int min, int max, int message, bool hiddenInPropulsion,
-                      quint8 (XelStandbyOperation::*held)() const);
-    // The checks on a value per field; held: the setup's values, whose failure shows the page.
-    bool Validate(const std::function<int(const Field&)>& valueOf, bool held);
+    Number* AddNumber(QWidget* parent, const char* name);
     void OnNumberChanged(Number* box);
     void OnFuelChanged();
     void StoreCurrent();

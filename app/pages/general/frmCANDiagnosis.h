@@ -1,5 +1,7 @@
 #pragma once
 // Edits the J1939 diagnostic settings: the SPN the unit ignores and the Protect Lamp rule.
+#include "app/setuprules/SetupRules.h"
+
 #include <QDialog>
 
 class Number;
@@ -10,8 +12,8 @@ class QPushButton;
 class frmCANDiagnosis : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMin = 0;
-    static constexpr int kMax = 65535;
+    static constexpr int kMin = setuprules::kDiagnosticSPN.min;
+    static constexpr int kMax = setuprules::kDiagnosticSPN.max;
 
     explicit frmCANDiagnosis(QWidget* parent = nullptr);
     void SetXelObject(XelObject* setup);

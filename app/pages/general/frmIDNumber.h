@@ -1,5 +1,7 @@
 #pragma once
 // Edits the unit's ID number on its serial link.
+#include "app/setuprules/SetupRules.h"
+
 #include <QDialog>
 
 class Number;
@@ -10,8 +12,8 @@ class QPushButton;
 class frmIDNumber : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMin = 1;
-    static constexpr int kMax = 239;
+    static constexpr int kMin = setuprules::kIDNumber.min;
+    static constexpr int kMax = setuprules::kIDNumber.max;
 
     explicit frmIDNumber(QWidget* parent = nullptr);
     // The setup to edit; its value is shown at once.

@@ -3,7 +3,7 @@
 #include "app/pages/MainState.h"
 #include "app/pages/PageApis.h"
 #include "app/pages/common/PageCommon.h"
-#include "app/pages/general/RelayFunction.h"
+#include "app/setuprules/RelayFunction.h"
 #include "extra/extra.h"
 #include "app/services/modDiv.h"
 #include "datamodel/XelAnalogIn.h"

@@ -18,6 +18,7 @@
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
 #include "datamodel/cRelay.h"
+#include "extra/TextSet.h"
 #include "platform/Printers.h"
 #include "platform/SerialPort.h"
 #include "seriallink/XelCommTesting.h"
@@ -466,11 +467,20 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
         s.AnalogIn()->Item(3)->SetText("LUBE OIL TEMP");
         s.DigitalIn()->Item(2)->SetText("LUBE OIL TEMP");
     };
+    // Input 3 or switch 2 described and active, its value below given.
+    const auto analog3 = [](std::function<void(XelAnalogIn*)> f) {
+        return [=](XelObject& s) {
+            XelAnalogIn* a = s.AnalogIn()->Item(3);
+            a->SetActive(true), a->SetText("LUBE OIL TEMP"), a->SetAction(2), a->SetSensorMin(0), a->SetSensorMax(100);
+            a->SetLimit(0, 50), f(a);
+        };
+    };
     const struct Row {
         const char* what;
         std::function<void(XelObject&)> held;
         int onShow, shownAfter;
         QString message;
+        const char* focus = nullptr; // the field the refusal puts the focus on
     } rows[] = {
         {"attempts", [](XelObject& s) { s.StandbyOperation()->SetStartAttempts(0); }, TabMain, TabStandbyOperation,
          Lang(831, {1, 20})},
@@ -483,6 +493,22 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
          Lang(842, {100, 6000})},
         {"light", [](XelObject& s) { s.Main()->SetLCDLight(255); }, TabBattery, TabMain,
          "Display Light Delay must be between 1 and 194 hours!"},
+        {"limit", analog3([](XelAnalogIn* a) { a->SetLimit(0, 101); }), TabRelays, TabAnalogIn, Lang(823, {0.0, 10.0}),
+         "numAnalogLimit_0"},
+        {"units", analog3([](XelAnalogIn* a) { a->SetUnits("€"); }), TabSwitch, TabAnalogIn,
+         Lang(853, {"Analog In 3 Units", extra::NameCharacter(U'€')}), "cmbAnalogUnits"},
+        {"switch action",
+         [](XelObject& s) {
+             s.DigitalIn()->Item(2)->SetActive(true), s.DigitalIn()->Item(2)->SetText("LUBE OIL TEMP");
+             s.DigitalIn()->Item(2)->SetAction(5);
+         },
+         TabMain, TabSwitch, Lang(855, {"Switch 2 Action", 5}), "cmbDigitalAction"},
+        {"info text", [](XelObject& s) { s.Info()->SetInfo("Straße"); }, TabMain, TabInfo,
+         Lang(853, {"Info. text", extra::NameCharacter(U'ß')}), "txtInfoWindow"},
+        {"language", [](XelObject& s) { s.Main()->SetLanguage(16); }, TabBattery, TabMain,
+         Lang(855, {"Control Unit Language", 16}), "cmbMainLanguage"},
+        {"relay", [](XelObject& s) { s.Relay()->Item(2)->SetFunctionNo(200), s.Relay()->Item(2)->SetInUse(true); }, TabAnalogIn,
+         TabRelays, Lang(855, {"Relay 2 Function", 200}), "lvwRelay"},
         {"CAN off, input 3 shown", canOff, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
         {"CAN off, switch 2 shown", canOff, TabSwitch, TabSwitch, Lang(187, {"3.9", "4.3"})},
     };
@@ -493,7 +519,7 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
         GoTo(row.onShow); // a setup opened on another page is shown there
         ASSERT_TRUE(window->OpenSetupByName(WriteSetup("held.QRN", row.held)));
         ASSERT_EQ(window->Tabs()->currentIndex(), row.onShow);
-        const bool sent = row.shownAfter == TabAnalogIn || row.shownAfter == TabSwitch; // the rows that go through
+        const bool sent = row.message == Lang(187, {"3.9", "4.3"}); // the rows that go through
         if (sent)
             ClickChannelRow(row.onShow);
         const int heard = unitSim.PackagesAnswered();
@@ -505,8 +531,16 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
         EXPECT_EQ(Shown(), QStringList{row.message}) << Shown().join('|').toStdString();
         EXPECT_EQ(window->Tabs()->currentIndex(), row.shownAfter);
         EXPECT_EQ(unitSim.PackagesAnswered() > heard, sent);
+        if (row.focus) {
+            const QWidget* focused = window->focusWidget();
+            EXPECT_TRUE(focused && (focused->objectName() == row.focus || focused->parentWidget()->objectName() == row.focus))
+                << (focused ? focused->objectName().toStdString() : "none");
+        }
+        if (row.shownAfter == TabRelays)
+            EXPECT_EQ(Control<QTreeWidget>("lvwRelay")->currentItem(), Control<QTreeWidget>("lvwRelay")->topLevelItem(1));
+        // The input kept shown, or the one whose value was refused.
         for (const int tab : {TabSwitch, TabAnalogIn}) {
-            const bool kept = sent && tab == row.onShow;
+            const bool kept = tab == row.shownAfter;
             auto* list = Control<QTreeWidget>(ChannelOf(tab).list);
             EXPECT_EQ(list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text(0) : "",
                       kept ? QString::number(ChannelOf(tab).row) : "");

@@ -651,6 +651,11 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
     const QString nominal = SaveDescribedSetup(doubles.dir, "n.QRN", [](XelObject& s) { s.SpeedSensor()->SetNomSpeed(6001); });
     const QString differs = "Quarno: exit 3, the setup read back from the Control Unit differs at register 700 and must be "
                             "transmitted again: ";
+    const QString limit = SaveDescribedSetup(doubles.dir, "l.QRN", [](XelObject& s) {
+        XelAnalogIn* a = s.AnalogIn()->Item(4);
+        a->SetActive(true), a->SetAction(2), a->SetSensorMin(0), a->SetSensorMax(100), a->SetLimit(0, 250);
+    });
+    const QString language = SaveDescribedSetup(doubles.dir, "g.QRN", [](XelObject& s) { s.Main()->SetLanguage(200); });
     const QString noDisplay = ": neither DISPLAY nor WAYLAND_DISPLAY is set";
     // Qt's own options inside a name; a file written by a newer program.
     QFile::copy(file, doubles.dir.filePath("Ship -reverse A.QRN"));
@@ -698,6 +703,9 @@ TEST(WindowlessTransmit, TheReasonLineNamesWhatEndedTheRun)
         {{"-q", "-t", alarm}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(851, {18, 30}), quoted(851, {18, 30})},
         {{"-q", "-t", nominal}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(842, {100, 6000}),
          quoted(842, {100, 6000})},
+        {{"-q", "-t", limit}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(823, {0.0, 10.0}), quoted(823, {0.0, 10.0})},
+        {{"-q", "-t", language}, Unheard, frmMain::ExitTransmitFailed, notSent + quoted(855, {"Control Unit Language", 200}),
+         quoted(855, {"Control Unit Language", 200})},
         // Verified, and the relock went unanswered: done, with the lock's doubt.
         {{"-q", "-t", file}, DeadAtRelock, frmMain::ExitOk,
          "Quarno: exit 0, the setup was transmitted and verified; the Control Unit did not confirm the 0 written to "

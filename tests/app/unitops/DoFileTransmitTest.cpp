@@ -5,13 +5,19 @@
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelBattery.h"
 #include "datamodel/XelDigitalIn.h"
+#include "datamodel/XelDigitalInAdditional.h"
+#include "datamodel/XelInfo.h"
 #include "datamodel/XelMain.h"
 #include "datamodel/XelRelay.h"
+#include "datamodel/XelSpeedRelay.h"
 #include "datamodel/XelSpeedSensor.h"
 #include "datamodel/XelStandbyOperation.h"
 #include "datamodel/cAnalogIn.h"
 #include "datamodel/cDigitalIn.h"
+#include "datamodel/cDigitalInAdditional.h"
 #include "datamodel/cRelay.h"
+#include "datamodel/cSpeedRelay.h"
+#include "extra/TextSet.h"
 
 namespace unitops_test {
 namespace {
@@ -139,19 +145,43 @@ Arrange Relay(bool relayNew, int i, int function)
     };
 }
 const Arrange kNothing = [](XelObject&) {};
-const Arrange kT44 = [](XelObject& s) { s.Relay()->SetRelayT44DisableBW(true); };
+const Arrange kT44 = [](XelObject& s) { s.Relay()->SetRelayT44DisableBW(true), s.RelayNew()->SetRelayT44DisableBW(true); };
 const Arrange kFuel = [](XelObject& s) { s.Main()->SetOperationMode(2), s.StandbyOperation()->SetFuelConsumption(1); };
 const Arrange kOverride = [](XelObject& s) { s.Main()->SetShutdownOverride(true); };
-const Arrange kRpm = Analog(4, [](XelAnalogIn* a) { a->SetAction(7); });
+const Arrange kRpm = Analog(4, [](XelAnalogIn* a) {
+    a->SetAction(7), a->SetRPMLimit(0, a->SensorMin()), a->SetRPMLimit(1, a->SensorMax());
+});
 const Arrange kNegative = [](XelObject& s) {
     Analog(3, [](XelAnalogIn* a) { a->SetSensorMin(-5); })(s);
     Analog(7, [](XelAnalogIn* a) { a->SetSensorMin(-1); })(s);
 };
 const Arrange kBusSwitch = [](XelObject& s) {
     s.Main()->SetCAN(true);
-    s.DigitalIn()->Item(2)->SetActive(true);
-    s.DigitalIn()->Item(2)->SetInputType(4);
+    s.DigitalIn()->Item(10)->SetActive(true);
+    s.DigitalIn()->Item(10)->SetInputType(4);
 };
+
+// A wired input on a 0-10.0 sensor, RPM Dependent Alarm between 600 and 1200 RPM.
+void kRpmInput(XelAnalogIn* a)
+{
+    a->SetInputType(0), a->SetAction(6), a->SetActionDirection(0), a->SetSensorMin(0), a->SetSensorMax(100);
+    a->SetLimit(0, 50), a->SetLimit(1, 50), a->SetRPMLimit(0, 20), a->SetRPMLimit(1, 80);
+    a->SetRPM(0, 600), a->SetRPM(1, 1200);
+}
+// Active analog input 3 as above, with the action given.
+Arrange Sensor(int action, std::function<void(XelAnalogIn*)> f)
+{
+    return Analog(3, [=](XelAnalogIn* a) { kRpmInput(a), a->SetAction(action), f(a); });
+}
+Arrange Switch(int i, std::function<void(XelDigitalIn*)> f)
+{
+    return [=](XelObject& s) { s.DigitalIn()->Item(i)->SetActive(true), f(s.DigitalIn()->Item(i)); };
+}
+Arrange WithCAN(Arrange f)
+{
+    return [=](XelObject& s) { s.Main()->SetCAN(true), f(s); };
+}
+const JData kShift64{0, 0, 110, 0, 64, 0};
 
 // J1939/J1587 on with its bus channels, none in use.
 const Arrange kBusChannels = [](XelObject& s) {
@@ -227,8 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"NegativeAt419", "4.19", kNegative, {}, 0, {}, true},
         GateCase{"Rpm", "4.2", kRpm, {}, 179, {"4.2", "4.3", "4"}, false},
         GateCase{"RpmAt43", "4.3", kRpm, {}, 0, {}, true},
-        GateCase{"BusSwitch", "4.2", kBusSwitch, {}, 192, {"4.2", "4.3", "2"}, false},
-        GateCase{"BusSwitchWithoutCAN", "4.2", [](XelObject& s) { kBusSwitch(s), s.Main()->SetCAN(false); }, {}, 0, {}, true},
+        GateCase{"BusSwitch", "4.2", kBusSwitch, {}, 192, {"4.2", "4.3", "10"}, false},
+        // Without J1939/J1587 no list offers a bus input: refused before any firmware gate.
+        GateCase{"BusSwitchWithoutCAN", "4.2", [](XelObject& s) { kBusSwitch(s), s.Main()->SetCAN(false); }, {}, 855,
+                 {"Switch 10 Input Type", 4}, false},
         GateCase{"CANOffOnYes", "4.2", [](XelObject& s) { s.Main()->SetCAN(true); }, {Yes}, 187, {"4.2", "4.3"}, true,
                  [](XelObject& s) { EXPECT_FALSE(s.Main()->CAN()); }, 1, true},
         GateCase{"CANOffTakesTheBusChannels", "3.9", kBusChannels, {Yes}, 187, {"3.9", "4.3"}, true,
@@ -245,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(s.Changed());
                  },
                  2, true},
+        // An external source has no entry and sends the unit no battery: refused before any gate.
         GateCase{"BusBattery", "4.2", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(999.0f); },
-                 {}, 186, {"4.2", "4.3", "External Source (J1939 / J1587)"}, false},
+                 {}, 855, {"Start Battery Voltage", 999.0}, false},
         GateCase{"J1939Battery", "4.2", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(1.0f); },
                  {}, 186, {"4.2", "4.3", "Read From J1939"}, false},
         GateCase{"J1587Battery", "3.9", [](XelObject& s) { s.Main()->SetCAN(true), s.Battery()->SetBatteryVoltage(2.0f); },
@@ -256,19 +289,101 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"J1587Pickup", "3.9", BusPickups(3, 0), {}, 198, {"3.9", "4.3", "Read From J1587"}, false, KeepsBus(3, 0)},
         GateCase{"LocalAndBusPickup", "4.2", BusPickups(1, 3), {}, 198, {"4.2", "4.3", "Read From J1587"}, false,
                  KeepsBus(1, 3)},
-        GateCase{"NoSignalYes", "4.3", Analog(5, [](XelAnalogIn* a) { a->SetInputType(3); }), {Yes}, 193, {"5"}, true,
+        GateCase{"NoSignalYes", "4.3", WithCAN(Analog(5, [](XelAnalogIn* a) { a->SetInputType(3), a->SetAction(2); })), {Yes}, 193, {"5"}, true,
                  [](XelObject& s) { EXPECT_FALSE(s.AnalogIn()->Item(5)->Active()); }, 1, true},
         GateCase{"NoSignalBothNo", "4.47",
                  [](XelObject& s) {
-                     Analog(5, [](XelAnalogIn* a) { a->SetInputType(3); })(s);
-                     s.DigitalIn()->Item(6)->SetActive(true);
-                     s.DigitalIn()->Item(6)->SetInputType(4);
+                     s.Main()->SetCAN(true);
+                     Analog(5, [](XelAnalogIn* a) { a->SetInputType(3), a->SetAction(2); })(s);
+                     s.DigitalIn()->Item(11)->SetActive(true);
+                     s.DigitalIn()->Item(11)->SetInputType(4);
                  },
-                 {No}, 185, {"5", "6"}, false},
+                 {No}, 185, {"5", "11"}, false},
         GateCase{"FuelNo", "4.7", kFuel, {No}, 188, {"4.7", "4.8"}, false},
         GateCase{"FuelAt48", "4.8", kFuel, {}, 0, {}, true},
         GateCase{"Override", "4.39", kOverride, {}, 160, {"4.39", "4.47"}, true},
-        GateCase{"OverrideAt440", "4.40", kOverride, {}, 0, {}, true}),
+        GateCase{"OverrideAt440", "4.40", kOverride, {}, 0, {}, true},
+        // The setup's rules, whatever page is on show: a held value just outside is refused.
+        GateCase{"LimitInRange", "4.47", Sensor(2, [](XelAnalogIn* a) { a->SetLimit(0, 100); }), {}, 0, {}, true},
+        GateCase{"LimitOutsideSensor", "4.47", Sensor(2, [](XelAnalogIn* a) { a->SetLimit(0, 101); }), {}, 823, {0.0, 10.0}, false},
+        GateCase{"BothLimits", "4.47", Sensor(4, [](XelAnalogIn* a) { a->SetLimit(1, -1); }), {}, 824, {0.0, 10.0}, false},
+        GateCase{"SensorMinAboveMax", "4.47", Sensor(0, [](XelAnalogIn* a) { a->SetSensorMin(100); }), {}, 820, {10.0}, false},
+        GateCase{"SetpointOutside", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPMLimit(1, 101); }), {}, 825, {0.0, 10.0}, false},
+        GateCase{"SetpointRPM", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPM(1, 6001); }), {}, 826, {100, 6000}, false},
+        GateCase{"SetpointsOutOfOrder", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPMLimit(0, 80); }), {}, 827, {8.0}, false},
+        GateCase{"SetpointRPMsOutOfOrder", "4.47", Sensor(7, [](XelAnalogIn* a) { a->SetRPM(1, 600); }), {}, 828, {600, 6000}, false},
+        GateCase{"AnalogAction9", "4.47", Sensor(9, [](XelAnalogIn*) {}), {}, 855, {"Analog In 3 Action", 9}, false},
+        GateCase{"AnalogInputType", "4.47", Sensor(0, [](XelAnalogIn* a) { a->SetInputType(2); }), {}, 855,
+                 {"Analog In 3 Input Type", 2}, false},
+        GateCase{"Units", "4.47", Sensor(0, [](XelAnalogIn* a) { a->SetUnits("€"); }), {}, 853,
+                 {"Analog In 3 Units", extra::NameCharacter(U'€')}, false},
+        GateCase{"AnalogShift", "4.47", WithCAN(Sensor(0, [](XelAnalogIn* a) { a->SetInputType(3), a->SetJValues(kShift64); })),
+                 {}, 859, {"Analog In 3", 0, 63}, false},
+        GateCase{"SwitchText", "4.47", Switch(4, [](XelDigitalIn* d) { d->SetText("FIRE – PUMP"); }), {}, 853,
+                 {"Switch 4 Description", extra::NameCharacter(U'–')}, false},
+        GateCase{"SwitchAction", "4.47", Switch(4, [](XelDigitalIn* d) { d->SetAction(5); }), {}, 855, {"Switch 4 Action", 5}, false},
+        GateCase{"EmergencyShutdown", "4.47", [](XelObject& s) { s.Main()->SetOperationMode(3), Switch(4, [](XelDigitalIn* d) { d->SetAction(3); })(s); },
+                 {}, 855, {"Switch 4 Action", 3}, false},
+        GateCase{"ShutdownNormallyClosed", "4.47", Switch(6, [](XelDigitalIn* d) { d->SetAction(3), d->SetSwitchType(0); }), {}, 161,
+                 {}, false},
+        GateCase{"ClassifiedShutdown", "4.47",
+                 [](XelObject& s) { s.Main()->SetClassified(true), Switch(7, [](XelDigitalIn* d) { d->SetAction(3); })(s); }, {}, 164,
+                 {6}, false},
+        GateCase{"ClassifiedWithoutBrokenWire", "4.47",
+                 [](XelObject& s) { s.Main()->SetClassified(true), Switch(2, [](XelDigitalIn* d) { d->SetAction(3), d->SetSwitchType(1); })(s); },
+                 {}, 864, {"Switch Input Channel 2"}, false},
+        GateCase{"ClassifiedShutdownBelow", "4.47",
+                 [](XelObject& s) { s.Main()->SetClassified(true), Sensor(3, [](XelAnalogIn* a) { a->SetActionDirection(1); })(s); },
+                 {}, 864, {"Analog Input Channel 3"}, false},
+        GateCase{"SwitchType", "4.47", Switch(4, [](XelDigitalIn* d) { d->SetSwitchType(90); }), {}, 855, {"Switch 4 Switch Type", 90}, false},
+        GateCase{"SwitchShift", "4.47", WithCAN(Switch(12, [](XelDigitalIn* d) { d->SetInputType(3), d->SetJValues(kShift64); })), {},
+                 859, {"Switch 12", 0, 63}, false},
+        GateCase{"InfoText", "4.47", [](XelObject& s) { s.Info()->SetInfo("Straße"); }, {}, 853,
+                 {"Info. text", extra::NameCharacter(U'ß')}, false},
+        GateCase{"OperationMode", "4.47", [](XelObject& s) { s.Main()->SetOperationMode(9); }, {}, 855, {"Main Operation Mode", 9}, false},
+        GateCase{"Language", "4.47", [](XelObject& s) { s.Main()->SetLanguage(16); }, {}, 855, {"Control Unit Language", 16}, false},
+        GateCase{"LanguageOverTheFlags", "4.47", [](XelObject& s) { s.Main()->SetLanguage(200); }, {}, 855,
+                 {"Control Unit Language", 200}, false},
+        GateCase{"LastLanguage", "4.47", [](XelObject& s) { s.Main()->SetLanguage(quint8(extra::LanguageNames().size() - 1)); },
+                 {}, 0, {}, true},
+        GateCase{"IDNumber", "4.47", [](XelObject& s) { s.Main()->SetIDNumber(240); }, {}, 857, {1, 239}, false},
+        GateCase{"SPNWithDiagnosis", "4.47", [](XelObject& s) { s.Main()->SetCANDiagnose(true), s.Main()->SetCANSPN(65535); }, {},
+                 858, {0, 65534}, false},
+        GateCase{"EngineHours", "4.47", WithCAN([](XelObject& s) { s.Main()->SetEngineHours(9); }), {}, 855,
+                 {"Total Engine Hours", 9}, false},
+        GateCase{"EngineHoursWithoutCAN", "4.47", [](XelObject& s) { s.Main()->SetEngineHours(9); }, {}, 0, {}, true},
+        GateCase{"RunDelay", "4.47", [](XelObject& s) { s.Main()->SetRunDelay(1); }, {}, 856, {2, 254}, false},
+        GateCase{"RunDelay255", "4.47", [](XelObject& s) { s.Main()->SetRunDelay(255); }, {}, 856, {2, 254}, false},
+        GateCase{"Pickup", "4.47", [](XelObject& s) { s.SpeedSensor()->SetPickupType(1, 2); }, {}, 855, {"Pickup Two", 2}, false},
+        GateCase{"StartBattery", "4.47", [](XelObject& s) { s.Battery()->SetBatteryVoltage(36.0f); }, {}, 855,
+                 {"Start Battery Voltage", 36.0}, false},
+        GateCase{"BatteryAlarmOff", "4.47",
+                 [](XelObject& s) { s.Battery()->SetLowBatteryVoltageAlarm(false), s.Battery()->SetLowBatteryVoltage(0.0f); }, {}, 0, {},
+                 true},
+        GateCase{"SetpointRPMsOfTwoInputs", "4.47",
+                 [](XelObject& s) {
+                     Sensor(6, [](XelAnalogIn*) {})(s);
+                     Analog(7, [](XelAnalogIn* a) { kRpmInput(a), a->SetRPM(0, 700); })(s);
+                 },
+                 {}, 861, {7, 700, 1200, 3, 600, 1200}, false},
+        GateCase{"ActionDirection", "4.47", Sensor(2, [](XelAnalogIn* a) { a->SetActionDirection(2); }), {}, 855,
+                 {"Analog In 3 Action Direction", 2}, false},
+        GateCase{"BusOnASwitchWithoutBlock", "4.47", WithCAN(Switch(9, [](XelDigitalIn* d) { d->SetInputType(4); })), {}, 855,
+                 {"Switch 9 Input Type", 4}, false},
+        GateCase{"AdditionalSwitch", "4.47",
+                 [](XelObject& s) { s.DigitalInAdditional()->Item(1)->SetInUse(true), s.DigitalInAdditional()->Item(1)->SetFunctionNo(5); },
+                 {}, 855, {"Additional Switch 1", 5}, false},
+        GateCase{"PickupWithoutPulses", "4.47", [](XelObject& s) { s.SpeedSensor()->SetPulsesPerRevolution(0, 0); }, {}, 841,
+                 {1, 255}, false},
+        GateCase{"SpeedRelayAtNoSpeed", "4.47",
+                 [](XelObject& s) { s.SpeedRelays()->Item(1)->SetInUse(true), s.SpeedRelays()->Item(1)->SetRPM(0); }, {}, 860,
+                 {1, 6000}, false},
+        GateCase{"InfoLines", "4.47", [](XelObject& s) { s.Info()->SetInfo(QString(39, 'A')); }, {}, 862, {8, 38}, false},
+        GateCase{"T44OnOneCard", "4.47", [](XelObject& s) { s.RelayNew()->SetRelayT44DisableBW(true); }, {}, 863,
+                 {"Disable Broken Wire Alarm On Terminal 44"}, false},
+        GateCase{"RelayOfInactiveSwitch", "4.47", Relay(false, 2, 5), {}, 855, {"Relay 2 Function", 5}, false},
+        GateCase{"RelayOfSpeedRelayNotInUse", "4.47", Relay(false, 2, 58), {}, 855, {"Relay 2 Function", 58}, false},
+        GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmitCommand, FirstGenerationQuestions)
@@ -339,10 +454,10 @@ TEST_F(TransmitCommand, UnknownFirmwareFiresNoGateAndUnbuildableImageIsNamed)
     EXPECT_EQ(doubles.status.text, extra::FormatLangString(225));
 
     modRegistry::SaveCommPort(1);
-    setup->SpeedSensor()->SetSpeeding(-1);
+    setup->Main()->SetWordOne(70000);
     EXPECT_FALSE(Transmit({}));
     ASSERT_EQ(ShownCount(), 1);
-    EXPECT_TRUE(doubles.presenter.shown[0].text.contains("\nSpeedSensor: Speeding\n"));
+    EXPECT_TRUE(doubles.presenter.shown[0].text.contains("\nMain: WordOne\n"));
     EXPECT_EQ(frame.transmits.size(), 1);
     EXPECT_TRUE(UnitUntouched());
 }

@@ -59,7 +59,8 @@ TEST_F(DialogsTest, SingleValueDialogsWriteOnlyAcceptedEntries)
         {"frmCANSettings", 171, "0", "cmdOK", true, 0},
         {"frmCANSettings", 171, "200", "cmdCancel", true, 171},
         {"frmCANSettings", 300, "", "cmdOK", false, 300},
-        {"frmCANDiagnosis", 0, "65535", "cmdOK", true, 65535},
+        {"frmCANDiagnosis", 0, "65534", "cmdOK", true, 65534},
+        {"frmCANDiagnosis", 65535, "", "cmdOK", false, 65535}, // the image's "diagnosis off"
         {"frmCANDiagnosis", 12, "", "cmdCancel", true, 12},
         {"frmCANDiagnosis", 70000, "", "cmdOK", false, 70000},
     };

@@ -1,5 +1,5 @@
 #include "app/setupdefaults/DefaultSetup.h"
-#include "app/pages/general/RelayFunction.h"
+#include "app/setuprules/RelayFunction.h"
 #include "extra/extra.h"
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelDigitalIn.h"

@@ -1,4 +1,4 @@
-#include "app/pages/general/RelayFunction.h"
+#include "app/setuprules/RelayFunction.h"
 
 #include "extra/extra.h"
 #include "datamodel/XelAnalogIn.h"
