@@ -235,10 +235,10 @@ bool XelMain::ToImage(QByteArray& image, const QString& sFirmware, QString* fail
     // A larger language would switch the flags beside it.
     if (r.language >= kLanguageLimit || !PutByte(image, 3, r.language + (r.classified ? 16 : 0) + (r.can ? 128 : 0)))
         return Refuse(failedField, QStringLiteral("Language"));
-    // Any other source would reach the unit as "Local".
-    if (r.engineHours > kLastEngineHourSource)
-        return Refuse(failedField, QStringLiteral("EngineHours"));
+    // Any other source would reach the unit as "Local"; without the bus none is sent.
     const int source = EngineHourSource();
+    if (source > kLastEngineHourSource)
+        return Refuse(failedField, QStringLiteral("EngineHours"));
     if (!PutByte(image, 3073, r.engineType < 0 ? 255 : r.engineType))
         return Refuse(failedField, QStringLiteral("EngineType"));
     const quint8* hours = source == 1 ? kEngineHours1 : source == 2 ? kEngineHours2 : nullptr;
