@@ -190,7 +190,6 @@ public:
     virtual void LoadBattery() = 0;
     virtual bool ValidateBattery() = 0;
     // No longer called: the setup rules judge the values the setup holds.
-    virtual bool ValidateHeldBattery() { return true; }
     virtual QString StartBatteryVoltageText() = 0; // cmbBatteryStartBatteryVoltage
     // The "Read From J1939/J1587" entries of the start-voltage list, present while J1939/J1587 is on.
     virtual void SetEngineDataEntries(bool on) { Q_UNUSED(on); }

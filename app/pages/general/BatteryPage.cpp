@@ -5,6 +5,7 @@
 #include "app/pages/general/DialogHelpers.h"
 #include "app/services/ComboHelpers.h"
 #include "app/setupdefaults/DefaultSetup.h"
+#include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "controls/Container.h"
 #include "controls/Float.h"
@@ -26,8 +27,8 @@ using pagecommon::ScopedFlag;
 
 namespace {
 
-constexpr int kDelayMin = 1;
-constexpr int kDelayMax = 255;
+constexpr int kDelayMin = setuprules::kBatteryDelay.min;
+constexpr int kDelayMax = setuprules::kBatteryDelay.max;
 constexpr int kEngineDataFromJ1939 = 1;
 
 const char* const kCaptions[6] = {"Low Battery Voltage Alarm", "Delay Before Alarm", "Seconds", "Volt",
@@ -100,9 +101,8 @@ void BatteryPage::BuildControls()
     canRow->setContentsMargins(0, 0, 0, 0);
     cmbBatteryCANLocation = new QComboBox(conBatteryCANLocation);
     cmbBatteryCANLocation->setObjectName(QStringLiteral("cmbBatteryCANLocation"));
-    cmbBatteryCANLocation->addItem(QStringLiteral("Alternator Voltage"), 34);
-    cmbBatteryCANLocation->addItem(QStringLiteral("Battery Voltage"), 38);
-    cmbBatteryCANLocation->addItem(QStringLiteral("Electrical Voltage"), 36);
+    for (const setuprules::Entry& entry : setuprules::kCANBatteryLocations)
+        cmbBatteryCANLocation->addItem(QString::fromUtf8(entry.text), entry.value);
     cmbBatteryCANLocation->setCurrentIndex(-1);
     canRow->addWidget(lblBattery[5]);
     canRow->addWidget(cmbBatteryCANLocation);
@@ -139,12 +139,12 @@ void BatteryPage::BuildControls()
         StoreCurrent();
     });
     connect(numBatteryDelay, &Number::ErrorValue, this,
-            [this] { pagecommon::ShowRangeMessage(numBatteryDelay, 852, {kDelayMin, kDelayMax}); });
+            [this] { pagecommon::ShowRangeMessage(numBatteryDelay, setuprules::kBatteryDelay.message, {kDelayMin, kDelayMax}); });
     pagecommon::ClearRangeMessageWhenValid(numBatteryDelay);
     connect(numBatteryLowBatteryVAlarm, &Float::Change, this, [this] { StoreCurrent(); });
     connect(numBatteryLowBatteryVAlarm, &Float::ErrorValue, this, [this] {
-        const bool twelve = ChosenVoltage() == 12;
-        pagecommon::ShowRangeMessage(numBatteryLowBatteryVAlarm, 851, {twelve ? 9 : 18, twelve ? 15 : 30});
+        const setuprules::Bounds alarm = setuprules::LowBatteryAlarm(ChosenVoltage() == 12);
+        pagecommon::ShowRangeMessage(numBatteryLowBatteryVAlarm, alarm.message, {alarm.min, alarm.max});
     });
     pagecommon::ClearRangeMessageWhenValid(numBatteryLowBatteryVAlarm);
 }
@@ -234,32 +234,17 @@ bool BatteryPage::ValidateBattery()
 {
     const XelObject* setup = m_state.XelObject();
     const bool alarmOn = !setup || !setup->Battery() || setup->Battery()->LowBatteryVoltageAlarm();
-    return ValidateAlarm(ChosenVoltage() == 12, alarmOn, numBatteryLowBatteryVAlarm->Value(), numBatteryDelay->Value(),
-                         false);
-}
-
-bool BatteryPage::ValidateHeldBattery()
-{
-    const XelObject* setup = m_state.XelObject();
-    if (!setup || !setup->Battery())
-        return true;
-    const XelBattery& part = *setup->Battery();
-    return ValidateAlarm(std::lround(part.BatteryVoltage()) == 12, part.LowBatteryVoltageAlarm(), part.LowBatteryVoltage(),
-                         part.Delay(), true);
-}
-
-bool BatteryPage::ValidateAlarm(bool twelveVolt, bool alarmOn, float alarm, int delay, bool held)
-{
-    const int min = twelveVolt ? 9 : 18;
-    const int max = twelveVolt ? 15 : 30;
+    const setuprules::Bounds alarm = setuprules::LowBatteryAlarm(ChosenVoltage() == 12);
+    const float limit = numBatteryLowBatteryVAlarm->Value();
     // A value outside the range is caught whatever the setup held when it was shown; the limit
     // of an alarm that is off never reaches the unit and is not judged.
-    if (alarmOn && (alarm < float(min) || alarm > float(max))) {
-        RefuseValue(m_state, held, TabBattery, 851, {min, max}, numBatteryLowBatteryVAlarm);
+    if (alarmOn && (limit < float(alarm.min) || limit > float(alarm.max))) {
+        RefuseValue(m_state, false, TabBattery, alarm.message, {alarm.min, alarm.max}, numBatteryLowBatteryVAlarm);
         return false;
     }
+    const int delay = numBatteryDelay->Value();
     if (delay < kDelayMin || delay > kDelayMax) {
-        RefuseValue(m_state, held, TabBattery, 852, {kDelayMin, kDelayMax}, numBatteryDelay);
+        RefuseValue(m_state, false, TabBattery, setuprules::kBatteryDelay.message, {kDelayMin, kDelayMax}, numBatteryDelay);
         return false;
     }
     return true;

@@ -26,7 +26,6 @@ public:
     void SetBatteryDefaults() override;
     void LoadBattery() override;
     bool ValidateBattery() override;
-    bool ValidateHeldBattery() override;
     QString StartBatteryVoltageText() override;
     void SetEngineDataEntries(bool on) override;
 
@@ -42,7 +41,6 @@ private:
     void ApplyRange(int kind, float value);
     int ChosenVoltage() const;
     // The checks on an alarm limit and delay; held: the setup's, whose failure shows the page.
-    bool ValidateAlarm(bool twelveVolt, bool alarmOn, float alarm, int delay, bool held);
 
     MainState& m_state;
     bool m_loading = false; // the Battery loading flag

@@ -143,7 +143,7 @@ TEST_F(BatteryPageTest, LimitsFollowTheStoredVoltageWhenShown)
     Part().SetLowBatteryVoltageAlarm(false);
     Reload(24, 22.0f);
     EXPECT_FLOAT_EQ(Alarm()->Value(), 0.0f);
-    EXPECT_TRUE(page->ValidateHeldBattery());
+    EXPECT_TRUE(page->ValidateBattery());
     Delay()->SetValue(30); // a store of the whole page
     EXPECT_FALSE(Part().LowBatteryVoltageAlarm());
     Alarm()->TextBox()->selectAll();

@@ -792,12 +792,12 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         QString printer;
         Holds holds; // what the server holds for the job, beside copies 1
         QPageSize paper;
-        QMarginsF edges; // points the ink keeps from the paper's edges
+        QMarginsF edges = {}; // points the ink keeps from the paper's edges
         bool chosen = false; // the paper is chosen in the printer set-up, and printed on twice
         // A paper chosen in the set-up dialog of the Print dialog: the job's only paper, where lp
         // would send the saved one beside it (which a PPD queue prints on).
-        QString dialogPaper;
-        QList<QPageSize> papers; // the set-up dialog's papers, where the row says: its own, no custom bound
+        QString dialogPaper = {};
+        QList<QPageSize> papers = {}; // the set-up dialog's papers, where the row says: its own, no custom bound
         bool inPreview = false; // the dialog paper is chosen in the preview's Print Setup, and printed from there
     } rows[] = {
         {"instance over queue",
