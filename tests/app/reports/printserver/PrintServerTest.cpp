@@ -1081,11 +1081,11 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         int cancels = -1;       // the jobs it holds cancelled afterwards (-1: not checked)
         int signal = 0;         // SIGTERM comes: 1 at the point, 2 once the server completed the job
         int divisor = kDivisor; // the program's clock; slower where the server must finish the job first
-        QString other;          // a job of this name the user makes while the job's creation waits
+        QString other = {};        // a job of this name the user makes while the job's creation waits
         int shown = 0;          // the copies the Print dialog starts at, where it says
         bool otherWhole = false; // the other job holds its document, kept in the queue as a busy printer keeps it
-        QString server;          // the configuration of a server of the row's own
-        QString chosen;          // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
+        QString server = {};        // the configuration of a server of the row's own
+        QString chosen = {};        // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
         bool lp = false;         // the other print is lp's, its document still arriving until this print ends
         bool terminal = false;   // a terminal with a password typed on it is at hand
     } rows[] = {
