@@ -362,12 +362,14 @@ bool DetectUnit()
 EngineState ReadEngineState()
 {
     std::optional<qint32> status;
-    Probe(241, 0, [&status](ShortLink& link) {
+    bool damaged = false;
+    Probe(241, 0, [&status, &damaged](ShortLink& link) {
         status = link.Get(ServiceRegisters::EngineStatusRegister);
+        damaged = link.Damaged();
         return status.has_value();
     });
     if (!status)
-        return EngineState::Unread;
+        return damaged ? EngineState::Damaged : EngineState::Unread;
     return *status == 0 ? EngineState::Stopped : EngineState::Running;
 }
 
