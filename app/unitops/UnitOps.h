@@ -11,6 +11,8 @@ namespace unitops {
 
 // Short exchanges with the unit.
 QString ReadUnitVersion(bool firmware);
+// A version that is only shown (the About box): one try, so a missing unit keeps no one waiting.
+QString ReadShownVersion(bool firmware);
 bool DetectUnit();
 bool IsPropulsionUnit();
 // The unit type read with the re-sends: nothing when it could not be read (lost: ReadLost()).

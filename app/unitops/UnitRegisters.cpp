@@ -391,20 +391,29 @@ std::optional<bool> ReadPropulsionUnit()
 
 bool IsPropulsionUnit() { return ReadPropulsionUnit().value_or(false); }
 
-QString ReadUnitVersion(bool firmware)
+namespace {
+
+// dependedOn: a command decides by it, so it gets the re-sends and a loss is noted.
+QString ReadVersion(bool firmware, bool dependedOn)
 {
     if (modRegistry::GetCommPort() == 0)
         return QStringLiteral("N/A");
-    // The firmware decides what a command sends: its read gets the re-sends.
-    ShortLink link(firmware ? TransferRetries : 0);
+    ShortLink link(dependedOn ? TransferRetries : 0);
     const auto v = link.Get(firmware ? ServiceRegisters::FirmwareVersionRegister
                                      : ServiceRegisters::HardwareVersionRegister);
-    if (link.ReadLost())
+    if (dependedOn && link.ReadLost())
         NoteReadLost(firmware ? QStringLiteral("firmware version") : QStringLiteral("hardware version"), link.Damaged());
     if (!v)
         return QStringLiteral("N/A");
     return firmware ? FirmwareVersionText(*v) : QString::number(*v & 0xFF);
 }
+
+} // namespace
+
+// The firmware decides what a command sends; the hardware version is only shown.
+QString ReadUnitVersion(bool firmware) { return ReadVersion(firmware, firmware); }
+
+QString ReadShownVersion(bool firmware) { return ReadVersion(firmware, false); }
 
 QString StoppedAnswering()
 {
