@@ -24,6 +24,8 @@ namespace unitops {
 namespace {
 
 FrameApi* g_frame = nullptr;
+// The last probe for the unit got answers that failed their block check.
+bool g_probeDamaged = false;
 
 // A service command is read back until the unit tells what it did, every second and for as long
 // as a unit may stall after acknowledging it.
@@ -144,13 +146,17 @@ public:
     bool ReadBit(qint16 address)
     {
         bool value = false;
+        m_damaged = false;
         if (!Usable())
             return false;
         try {
-            return m_comm.GetBit(address, value);
+            if (m_comm.GetBit(address, value))
+                return true;
         } catch (const CommException&) {
             return false;
         }
+        m_damaged = m_comm.ReplyDamaged();
+        return false;
     }
 
 private:
@@ -356,8 +362,15 @@ bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled)
 
 bool DetectUnit()
 {
-    return Probe(240, 0, [](ShortLink& link) { return link.ReadBit(ServiceRegisters::PresenceBit); });
+    g_probeDamaged = false;
+    return Probe(240, 0, [](ShortLink& link) {
+        const bool found = link.ReadBit(ServiceRegisters::PresenceBit);
+        g_probeDamaged = !found && link.Damaged();
+        return found;
+    });
 }
+
+bool ProbeAnswersDamaged() { return g_probeDamaged; }
 
 EngineState ReadEngineState()
 {
