@@ -671,7 +671,7 @@ TEST_F(StatusBar, AboutCommandHandsTheLibraryVersion)
     window->ToolClick("about");
     EXPECT_EQ(ok.seen >= 1, true);
     EXPECT_EQ(qrn, window->XelObject()->Version());
-    EXPECT_TRUE(unit.calls.contains("ReadShownVersion(fw)"));
+    EXPECT_TRUE(unit.calls.contains("ReadUnitVersion(fw)"));
 }
 
 // ---- e-mail --------------------------------------------------------------------------

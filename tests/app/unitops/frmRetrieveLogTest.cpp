@@ -226,15 +226,12 @@ TEST_F(frmRetrieveLogTest, SectionsTheUnitSentNothingForAreTold)
         for (int step = 0; step < 40 && w->CurrentState() == State::Downloading; ++step) {
             if (!row.pauseMs && step == 4)
                 unit.SetFault(Unit::Fault::Silence); // the unit stops answering
-            if (row.onTheLine && step == 3) {
-                // The silence is up; the bytes are not yet read in when the window looks.
+            if (row.onTheLine && step == 3) { // the silence is up; these bytes are not read in as the window looks
                 doubles.time.now += 500;
                 emit unit.Transmit(row.onTheLine);
-                auto* timer = w->findChild<QTimer*>("timTimer");
-                timer->metaObject()->method(timer->metaObject()->indexOfSignal("timeout()")).invoke(timer);
-                continue;
-            }
-            Silence(500);
+                QMetaObject::invokeMethod(w->findChild<QTimer*>("timTimer"), "timeout");
+            } else
+                Silence(500);
         }
         unit.ClearFaults();
         const QString text = w->RetrievedLogText();
