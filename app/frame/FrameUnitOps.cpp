@@ -7,6 +7,7 @@ FrameUnitOps FrameUnitOps::Defaults()
 {
     FrameUnitOps ops;
     ops.ReadUnitVersion = unitops::ReadUnitVersion;
+    ops.ReadShownVersion = unitops::ReadShownVersion;
     ops.DetectUnit = unitops::DetectUnit;
     ops.IsPropulsionUnit = unitops::ReadPropulsionUnit;
     ops.RunSetupTransfer = unitops::RunSetupTransfer;

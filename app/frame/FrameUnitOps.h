@@ -10,6 +10,8 @@ class MainState;
 
 struct FrameUnitOps {
     std::function<QString(bool firmware)> ReadUnitVersion;
+    // The About box's: shown only, it gets no re-sends.
+    std::function<QString(bool firmware)> ReadShownVersion;
     std::function<bool()> DetectUnit;
     // Nothing: the unit type could not be read.
     std::function<std::optional<bool>()> IsPropulsionUnit;

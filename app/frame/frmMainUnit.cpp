@@ -315,8 +315,8 @@ void frmMain::CmdAbout()
     {
         pagecommon::WaitCursor wait;
         about.SetQRNVersion(m_setup->Version());
-        if (m_ops.ReadUnitVersion)
-            about.SetVersionReader(m_ops.ReadUnitVersion);
+        if (m_ops.ReadShownVersion)
+            about.SetVersionReader(m_ops.ReadShownVersion);
     }
     about.setWindowIcon(WindowIcon());
     about.exec();

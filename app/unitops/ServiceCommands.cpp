@@ -57,7 +57,7 @@ private:
 // Delete log and reset counters: unit, password, command, message. A unit that no longer
 // answers its engine status has stopped answering; it is not a running engine.
 void RunUnitCommand(MainState& state, bool askPassword, const QString& caption, quint8 command,
-                    quint16 success, quint16 notDetected, quint16 engineRunning, quint16 silent)
+                    quint16 success, quint16 notDetected, quint16 engineRunning, quint16 silent, quint16 damaged)
 {
     CommandSlot slot;
     if (!slot)
@@ -91,8 +91,9 @@ void RunUnitCommand(MainState& state, bool askPassword, const QString& caption, 
     else if (!sent && !PortRefusal().isEmpty())
         ShowUnitNotFound(); // its port taken since the unit was found: nothing went out
     else if (!ShowUnconfirmed(QStringLiteral("The %1 command").arg(caption)))
-        CommandResultBox(engine == EngineState::Stopped ? notDetected
-                         : engine == EngineState::Unread ? silent
+        CommandResultBox(engine == EngineState::Stopped   ? notDetected
+                         : engine == EngineState::Unread  ? silent
+                         : engine == EngineState::Damaged ? damaged
                                                           : engineRunning,
                          platform::MsgStyle::Exclamation);
 }
@@ -140,12 +141,12 @@ int CommandResultBox(quint16 id, int style, const QVariantList& args)
 
 void CmdDeleteLog(MainState& state, bool askPassword)
 {
-    RunUnitCommand(state, askPassword, QStringLiteral("Delete Log"), DeleteLogCommand, 117, 118, 119, 157);
+    RunUnitCommand(state, askPassword, QStringLiteral("Delete Log"), DeleteLogCommand, 117, 118, 119, 157, 147);
 }
 
 void CmdResetCounters(MainState& state, bool askPassword)
 {
-    RunUnitCommand(state, askPassword, QStringLiteral("Reset Counters"), ResetCountersCommand, 120, 121, 122, 158);
+    RunUnitCommand(state, askPassword, QStringLiteral("Reset Counters"), ResetCountersCommand, 120, 121, 122, 158, 159);
 }
 
 void CmdCounters(MainState& state, bool askPassword)

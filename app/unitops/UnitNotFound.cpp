@@ -3,6 +3,7 @@
 #include "extra/extra.h"
 #include "app/services/modRegistry.h"
 #include "app/unitops/UnitCommandStop.h"
+#include "app/unitops/UnitOps.h"
 #include "platform/MessagePresenter.h"
 #include "platform/PortList.h"
 #include "platform/SerialPort.h"
@@ -62,6 +63,10 @@ QString UnitNotFoundStatus()
         return QStringLiteral("No COM port is set for the Control Unit");
     if (!tried.refused.isEmpty())
         return PortRefusal();
+    if (ProbeAnswersDamaged())
+        return QStringLiteral("COM%1 (%2) was opened, but the Control Unit's answers arrived damaged")
+            .arg(tried.port)
+            .arg(tried.device);
     return QStringLiteral("COM%1 (%2) was opened, but no Control Unit answered").arg(tried.port).arg(tried.device);
 }
 

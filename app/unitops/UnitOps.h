@@ -11,7 +11,11 @@ namespace unitops {
 
 // Short exchanges with the unit.
 QString ReadUnitVersion(bool firmware);
+// A version that is only shown (the About box): one try, so a missing unit keeps no one waiting.
+QString ReadShownVersion(bool firmware);
 bool DetectUnit();
+// The last DetectUnit() was answered, but its answers failed their block check.
+bool ProbeAnswersDamaged();
 bool IsPropulsionUnit();
 // The unit type read with the re-sends: nothing when it could not be read (lost: ReadLost()).
 std::optional<bool> ReadPropulsionUnit();

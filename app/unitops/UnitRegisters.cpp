@@ -24,6 +24,8 @@ namespace unitops {
 namespace {
 
 FrameApi* g_frame = nullptr;
+// The last probe for the unit got answers that failed their block check.
+bool g_probeDamaged = false;
 
 // A service command is read back until the unit tells what it did, every second and for as long
 // as a unit may stall after acknowledging it.
@@ -144,13 +146,17 @@ public:
     bool ReadBit(qint16 address)
     {
         bool value = false;
+        m_damaged = false;
         if (!Usable())
             return false;
         try {
-            return m_comm.GetBit(address, value);
+            if (m_comm.GetBit(address, value))
+                return true;
         } catch (const CommException&) {
             return false;
         }
+        m_damaged = m_comm.ReplyDamaged();
+        return false;
     }
 
 private:
@@ -356,18 +362,27 @@ bool WriteClockRegisters(const QVector<qint32>& values, bool& portCancelled)
 
 bool DetectUnit()
 {
-    return Probe(240, 0, [](ShortLink& link) { return link.ReadBit(ServiceRegisters::PresenceBit); });
+    g_probeDamaged = false;
+    return Probe(240, 0, [](ShortLink& link) {
+        const bool found = link.ReadBit(ServiceRegisters::PresenceBit);
+        g_probeDamaged = !found && link.Damaged();
+        return found;
+    });
 }
+
+bool ProbeAnswersDamaged() { return g_probeDamaged; }
 
 EngineState ReadEngineState()
 {
     std::optional<qint32> status;
-    Probe(241, 0, [&status](ShortLink& link) {
+    bool damaged = false;
+    Probe(241, 0, [&status, &damaged](ShortLink& link) {
         status = link.Get(ServiceRegisters::EngineStatusRegister);
+        damaged = link.Damaged();
         return status.has_value();
     });
     if (!status)
-        return EngineState::Unread;
+        return damaged ? EngineState::Damaged : EngineState::Unread;
     return *status == 0 ? EngineState::Stopped : EngineState::Running;
 }
 
@@ -389,20 +404,29 @@ std::optional<bool> ReadPropulsionUnit()
 
 bool IsPropulsionUnit() { return ReadPropulsionUnit().value_or(false); }
 
-QString ReadUnitVersion(bool firmware)
+namespace {
+
+// dependedOn: a command decides by it, so it gets the re-sends and a loss is noted.
+QString ReadVersion(bool firmware, bool dependedOn)
 {
     if (modRegistry::GetCommPort() == 0)
         return QStringLiteral("N/A");
-    // The firmware decides what a command sends: its read gets the re-sends.
-    ShortLink link(firmware ? TransferRetries : 0);
+    ShortLink link(dependedOn ? TransferRetries : 0);
     const auto v = link.Get(firmware ? ServiceRegisters::FirmwareVersionRegister
                                      : ServiceRegisters::HardwareVersionRegister);
-    if (link.ReadLost())
+    if (dependedOn && link.ReadLost())
         NoteReadLost(firmware ? QStringLiteral("firmware version") : QStringLiteral("hardware version"), link.Damaged());
     if (!v)
         return QStringLiteral("N/A");
     return firmware ? FirmwareVersionText(*v) : QString::number(*v & 0xFF);
 }
+
+} // namespace
+
+// The firmware decides what a command sends; the hardware version is only shown.
+QString ReadUnitVersion(bool firmware) { return ReadVersion(firmware, firmware); }
+
+QString ReadShownVersion(bool firmware) { return ReadVersion(firmware, false); }
 
 QString StoppedAnswering()
 {

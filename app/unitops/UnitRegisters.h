@@ -70,8 +70,9 @@ QString StoppedAnswering();
 void ShowReadLost(bool unitAnswers = false);
 // True when the engine status reads 0; an unreadable status counts as running.
 bool EngineIsStopped();
-// The engine status: stopped (0), running (anything else), or unread (the unit did not answer).
-enum class EngineState { Stopped, Running, Unread };
+// The engine status: stopped (0), running (anything else), unread (the unit did not answer), or
+// damaged (its answers failed their block check).
+enum class EngineState { Stopped, Running, Unread, Damaged };
 EngineState ReadEngineState();
 
 } // namespace unitops

@@ -3,6 +3,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace ecxsim {
 
 SimulatedPort::SimulatedPort(Unit* unit, bool pacedWrites)
@@ -45,6 +47,7 @@ void SimulatedPort::Close()
     // Bytes already on the line still reach the unit; what arrives later is lost.
     m_open = false;
     m_input.clear();
+    m_line.clear();
 }
 
 bool SimulatedPort::Write(const QByteArray& bytes)
@@ -87,7 +90,11 @@ QByteArray SimulatedPort::ReadAll()
     return out;
 }
 
-void SimulatedPort::DiscardInput() { m_input.clear(); }
+void SimulatedPort::DiscardInput()
+{
+    m_input.clear();
+    m_line.clear();
+}
 
 void SimulatedPort::Unplug()
 {
@@ -101,8 +108,8 @@ void SimulatedPort::OnTransmit(const QByteArray& bytes)
 {
     if (!m_open)
         return;
-    m_input += bytes;
-    // Arrival is told on the event loop, as a real port does.
+    m_line += bytes;
+    // Read in and told on the event loop, as a real port does.
     if (m_notifyQueued)
         return;
     m_notifyQueued = true;
@@ -110,6 +117,7 @@ void SimulatedPort::OnTransmit(const QByteArray& bytes)
         this,
         [this] {
             m_notifyQueued = false;
+            m_input += std::exchange(m_line, {});
             if (!m_input.isEmpty())
                 emit BytesArrived();
         },

@@ -52,6 +52,8 @@ private:
     bool m_notifyQueued = false;
     qint64 m_charNs = 0;
     QByteArray m_input;
+    // Arrived but not yet read in by the event loop, as a real port's system buffer holds it.
+    QByteArray m_line;
     QList<QByteArray> m_writes;
     int m_opens = 0;
     int m_portNumber = 0;

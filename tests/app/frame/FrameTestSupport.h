@@ -104,6 +104,7 @@ inline void InstallFakeUnit(frmMain& window, UnitLog& log)
         log.calls << (fw ? "ReadUnitVersion(fw)" : "ReadUnitVersion(hw)");
         return fw ? log.firmware : QStringLiteral("3");
     };
+    ops.ReadShownVersion = ops.ReadUnitVersion;
     ops.DetectUnit = [&log] {
         log.calls << "DetectUnit";
         return log.detect;

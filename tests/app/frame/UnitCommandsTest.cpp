@@ -990,12 +990,14 @@ TEST(WindowlessTransmit, AFailingUnitEndsWithTheTransmitStatusAndTellsTheLock)
     }
 }
 
-// The about box reads the unit through the program's own routine.
+// The about box reads the unit through the program's own routine; it only shows the versions, so
+// a silent unit gets one request each.
 TEST(AboutBoxUnit, VersionsFromTheSimulatedUnitOrNA)
 {
     struct Row {
         bool silent;
         QString fw, hw;
+        int requests = 2;
     };
     const Row rows[] = {{false, "4.47", "3"}, {true, "N/A", "N/A"}};
     for (const Row& row : rows) {
@@ -1012,7 +1014,7 @@ TEST(AboutBoxUnit, VersionsFromTheSimulatedUnitOrNA)
         doubles.settings->SetValue("Ports/COM1", server.SlavePath());
         XelCommTesting::SetMillisecondsPerSecond(10);
         frmAbout about;
-        about.SetVersionReader(unitops::ReadUnitVersion);
+        about.SetVersionReader(unitops::ReadShownVersion);
         about.show();
         QElapsedTimer clock;
         clock.start();
@@ -1021,5 +1023,6 @@ TEST(AboutBoxUnit, VersionsFromTheSimulatedUnitOrNA)
         XelCommTesting::SetMillisecondsPerSecond(1000);
         EXPECT_EQ(about.findChild<QLabel*>("lblVersionFW")->text(), row.fw);
         EXPECT_EQ(about.findChild<QLabel*>("lblVersionHW")->text(), row.hw);
+        EXPECT_EQ(unit.PackagesReceived(), row.requests);
     }
 }

@@ -214,6 +214,11 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         // Its engine status unanswered too: the unit stopped answering, no engine seems to run.
         {"Reset Counters, dead after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 158, true},
         {"Delete Log, dead after its unlock", [this] { unitops::CmdDeleteLog(state, false); }, false, 2, 157, true},
+        // Every answer damaged from then on: said so, not that the unit stopped answering.
+        {"Delete Log, damaged after its unlock", [this] { unitops::CmdDeleteLog(state, false); }, false, 2, 147, true,
+         Unit::Always, Unit::Fault::BadBlockCheck},
+        {"Reset Counters, damaged after its unlock", [this] { unitops::CmdResetCounters(state, false); }, false, 2, 159,
+         true, Unit::Always, Unit::Fault::BadBlockCheck},
         {"Counters, relock unanswered", counters, true, 0, 177, true},
         {"Counters, relock confirmed", counters, false, 0, 177, false},
         // Gone out, its answer lost or damaged, or the unit stalls after it: read back as done.
@@ -240,7 +245,8 @@ TEST_F(ServiceCommandsTest, AnUnconfirmedRelockIsSaidWithTheCommandsMessage)
         row.run();
         QObject::disconnect(dies);
         EXPECT_EQ(Shown(), QStringList{Message(row.message, row.args) + (row.doubt ? doubt : QString())});
-        EXPECT_EQ(Relocked(), !row.doubt);
+        // A damaged answer's write was carried out: the unit took the 0.
+        EXPECT_EQ(Relocked(), !row.doubt || row.fault == Unit::Fault::BadBlockCheck);
     }
 }
 

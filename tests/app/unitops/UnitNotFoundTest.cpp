@@ -59,11 +59,14 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
         bool prefixOnly;
         QString reason; // of message 148; "" for message 140
         QByteArray settings = {}; // a settings file to run on: one that lost COM1's device gets message 153
+        Unit::Fault fault = Unit::Fault::Silence; // of the simulated unit's every reply
     } rows[] = {
         {"missing device", 7, missing, true, "COM7 (" + missing + ")" + opened + std::strerror(ENOENT), false,
          std::strerror(ENOENT)},
         // A later link that opens its port does not repeat the earlier failure.
         {"silent unit", 7, "", false, "COM7 (/dev/ttyUSB2) was opened, but no Control Unit answered", false, ""},
+        {"damaged answers", 7, "", false, "COM7 (/dev/ttyUSB2) was opened, but the Control Unit's answers arrived damaged",
+         false, "", {}, Unit::Fault::BadBlockCheck},
         {"not a serial line", 3, plainFile, true, "COM3 (" + plainFile + ")" + opened, true, "?"},
         {"no port set", 0, "", false, "No COM port is set for the Control Unit", false, ""},
         {"in use by another window", 2, line.SlavePath(), true,
@@ -81,9 +84,10 @@ TEST_F(UnitOpsTest, UnitNotFoundNamesThePortTheDeviceAndTheReason)
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     ASSERT_TRUE(stale.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
     stale.close();
-    unit.SetFault(Unit::Fault::Silence, -1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        unit.ClearFaults();
+        unit.SetFault(row.fault, -1);
         modRegistry::SaveCommPort(qint16(row.port));
         if (row.port != 2)
             platform::SettingsStore::Instance().SetValue(QStringLiteral("Ports/COM%1").arg(row.port), row.device);

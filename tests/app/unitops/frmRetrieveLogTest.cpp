@@ -203,6 +203,7 @@ TEST_F(frmRetrieveLogTest, SectionsTheUnitSentNothingForAreTold)
         int pauseMs; // in the information, after "ECX-Q2"; 0: the counters empty, then a silent unit
         QString kept; // the sections' text
         QString silent; // "": a complete download
+        const char* onTheLine = nullptr; // more of the information, on the line as the counters are asked for
     } rows[] = {
         {"empty and silent answers", 0,
          "Counters\r\n--------\r\n\r\n" + none.arg("Counters") + "\r\n\r\nLog\r\n---\r\n\r\n" + none.arg("Log") + "\r\n\r\n=",
@@ -210,7 +211,9 @@ TEST_F(frmRetrieveLogTest, SectionsTheUnitSentNothingForAreTold)
         {"a pause of 8 s", 8000,
          "Information\r\n-----------\r\n\r\nECX-Q2\r\n\r\nCounters\r\n--------\r\n\r\n" + none.arg("Counters"),
          "Counters and Log"},
-        {"a pause of 3 s", 3000, "ECX-Q2\r\n\r\nCounters\r\n--------\r\n\r\n unit\r\nHours 1234\r\n\r\n\r\nLog\r\n---\r\n\r\n001", ""},
+        {"a pause of 3 s, bytes on the line at the next request", 3000,
+         "ECX-Q2\r\n\r\nCounters\r\n--------\r\n\r\nmore\r\n unit\r\nHours 1234\r\n\r\n\r\nLog\r\n---\r\n\r\n001", "",
+         "more\r\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -219,10 +222,16 @@ TEST_F(frmRetrieveLogTest, SectionsTheUnitSentNothingForAreTold)
         unit.SetLogPause(Unit::LogSection::Information, 6, row.pauseMs);
         auto w = OpenReady();
         Click(w.get(), "cmdDownload");
+        QTest::qWait(20); // the first bytes arrive at the start
         for (int step = 0; step < 40 && w->CurrentState() == State::Downloading; ++step) {
             if (!row.pauseMs && step == 4)
                 unit.SetFault(Unit::Fault::Silence); // the unit stops answering
-            Silence(500);
+            if (row.onTheLine && step == 3) { // the silence is up; these bytes are not read in as the window looks
+                doubles.time.now += 500;
+                emit unit.Transmit(row.onTheLine);
+                QMetaObject::invokeMethod(w->findChild<QTimer*>("timTimer"), "timeout");
+            } else
+                Silence(500);
         }
         unit.ClearFaults();
         const QString text = w->RetrievedLogText();

@@ -56,13 +56,13 @@ protected:
 TEST_F(StringTable, HoldsTheExpectedNumberOfTextsPerBlock)
 {
     const std::string update = Pinned("the totals and the row of the text's range in this test (a new range gets a row)");
-    EXPECT_EQ(LibraryTexts().size(), 932) << update;
-    EXPECT_EQ(CountIn(0, 9999), 403) << update;
+    EXPECT_EQ(LibraryTexts().size(), 934) << update;
+    EXPECT_EQ(CountIn(0, 9999), 405) << update;
     EXPECT_EQ(CountIn(10000, 65535), 529) << update;
 
     struct Range { int from, to, count; };
     const Range ranges[] = {
-        {10, 13, 4},     {94, 199, 104},   {201, 212, 9},   {220, 281, 43},  {301, 306, 6},
+        {10, 13, 4},     {94, 199, 106},   {201, 212, 9},   {220, 281, 43},  {301, 306, 6},
         {810, 864, 38},  {901, 936, 28},  {1000, 1394, 44}, {2001, 2313, 13}, {3001, 3002, 2},
         {4001, 4004, 4}, {5018, 5054, 33}, {5118, 5175, 49}, {6000, 6251, 10}, {7000, 7015, 16},
     };
@@ -71,7 +71,7 @@ TEST_F(StringTable, HoldsTheExpectedNumberOfTextsPerBlock)
         EXPECT_EQ(CountIn(r.from, r.to), r.count) << r.from << "-" << r.to << update;
         sum += r.count;
     }
-    EXPECT_EQ(sum, 403) << "a program text lies outside the known ranges" << update;
+    EXPECT_EQ(sum, 405) << "a program text lies outside the known ranges" << update;
 
     for (int k = 0; k < kBlocks; ++k)
         EXPECT_EQ(CountIn(Base(k), Base(k) + 999), k == 7 ? 52 : 53) << "block " << Base(k) << update;
@@ -79,7 +79,7 @@ TEST_F(StringTable, HoldsTheExpectedNumberOfTextsPerBlock)
 
 TEST_F(StringTable, GapsInsideTheProgramRangesAreMissing)
 {
-    for (int id : {0, 9, 14, 93, 147, 159, 200, 207, 209, 226, 228, 244, 249, 259, 812,
+    for (int id : {0, 9, 14, 93, 200, 207, 209, 226, 228, 244, 249, 259, 812,
                    819, 830, 837, 847, 913, 914, 917, 932, 934, 1010, 1303, 2004, 2094, 4005, 5028,
                    5038, 5127, 5134, 5145, 5176, 7016, 9999, 20000})
         EXPECT_FALSE(Has(id)) << id;
