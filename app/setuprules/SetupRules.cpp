@@ -35,14 +35,15 @@ namespace {
 
 using Found = std::optional<Refusal>;
 
-// In the order the page checks them.
+// In the order the page checks them. Propulsion sends its own start attempts and delay;
+// cooling and the breaker timer go out as held.
 const StandbyField kStandbyFields[] = {
-    {"numStandbyOperationAttempts", [](const XelObject& s) { return s.StandbyOperation()->StartAttempts(); }, {1, 20, 831}, true},
-    {"numStandbyOperationCooling", [](const XelObject& s) { return s.StandbyOperation()->Cooling(); }, {0, 30, 832}, true},
-    {"numStandbyOperationCranking", [](const XelObject& s) { return s.StandbyOperation()->CrankingTime(); }, {2, 255, 833}, false},
-    {"numStandbyOperationDelay", [](const XelObject& s) { return s.StandbyOperation()->Delay(); }, {2, 60, 834}, true},
-    {"numStandbyOperationInitial", [](const XelObject& s) { return s.StandbyOperation()->InitialStartDelay(); }, {1, 255, 835}, false},
-    {"numStandbyOperationGenBreak", [](const XelObject& s) { return s.StandbyOperation()->GenBreakTimer(); }, {1, 255, 836}, true},
+    {"numStandbyOperationAttempts", [](const XelObject& s) { return s.StandbyOperation()->StartAttempts(); }, {1, 20, 831}, true, true},
+    {"numStandbyOperationCooling", [](const XelObject& s) { return s.StandbyOperation()->Cooling(); }, {0, 30, 832}, true, false},
+    {"numStandbyOperationCranking", [](const XelObject& s) { return s.StandbyOperation()->CrankingTime(); }, {2, 255, 833}, false, false},
+    {"numStandbyOperationDelay", [](const XelObject& s) { return s.StandbyOperation()->Delay(); }, {2, 60, 834}, true, true},
+    {"numStandbyOperationInitial", [](const XelObject& s) { return s.StandbyOperation()->InitialStartDelay(); }, {1, 255, 835}, false, false},
+    {"numStandbyOperationGenBreak", [](const XelObject& s) { return s.StandbyOperation()->GenBreakTimer(); }, {1, 255, 836}, true, false},
 };
 
 constexpr quint16 kUnitCharacter = 853;
@@ -104,7 +105,7 @@ bool IsBus(qint32 inputType)
 
 // ---- the parts, each in its page's order ----
 
-Found CheckMain(const XelObject& s)
+Found CheckMain(const XelObject& s, const ReferenceLists& lists)
 {
     const XelMain& m = *s.Main();
     const Page page = Page::Main;
@@ -121,6 +122,9 @@ Found CheckMain(const XelObject& s)
         if (auto r = CheckLightDelay(shown.value, !shown.hours, m.LCDLight()))
             return r;
     }
+    if (auto r = NotInList(page, {}, QStringLiteral("cmbMainEngineType"), QStringLiteral("Engine Manufacturer"), m.EngineType(),
+                           lists.engineTypes))
+        return r;
     if (auto r = OutOfBounds(page, QStringLiteral("cmdMainComliIDChange"), m.IDNumber(), kIDNumber))
         return r;
     if (m.CANDiagnose())
@@ -255,11 +259,16 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* f
     return JShift(page, key, QStringLiteral("cmbAnalogJ"), name.trimmed(), a.InputType(), a.JValues());
 }
 
-Found CheckStandby(const XelObject& s)
+Found CheckStandby(const XelObject& s, const ReferenceLists& lists)
 {
     const bool propulsion = s.Main()->OperationMode() == qint32(MainOperationMode::PROPULSION);
+    // The unit gets the fuel measurement in Propulsion alone.
+    if (propulsion)
+        if (auto r = NotInList(Page::StandbyOperation, {}, QStringLiteral("cmbStandbyOperationFuel"), QStringLiteral("Fuel Consumption"),
+                               s.StandbyOperation()->FuelConsumption(), lists.fuelConsumptions))
+            return r;
     for (const StandbyField& f : kStandbyFields) {
-        if (propulsion && f.hiddenInPropulsion)
+        if (propulsion && f.replacedInPropulsion)
             continue;
         if (auto r = OutOfBounds(Page::StandbyOperation, QString::fromLatin1(f.box), f.held(s), f.bounds))
             return r;
@@ -523,11 +532,11 @@ QString LocaleDecimal(double value, int decimals)
     return text;
 }
 
-std::optional<Refusal> FirstRefusal(const XelObject& s)
+std::optional<Refusal> FirstRefusal(const XelObject& s, const ReferenceLists& lists)
 {
     if (!s.Main())
         return std::nullopt;
-    if (auto r = CheckMain(s))
+    if (auto r = CheckMain(s, lists))
         return r;
     if (s.DigitalIn())
         for (const XelDigitalIn* d : s.DigitalIn()->NewEnum())
@@ -550,7 +559,7 @@ std::optional<Refusal> FirstRefusal(const XelObject& s)
         }
     }
     if (s.StandbyOperation())
-        if (auto r = CheckStandby(s))
+        if (auto r = CheckStandby(s, lists))
             return r;
     if (s.SpeedSensor())
         if (auto r = CheckSpeedSensor(s))

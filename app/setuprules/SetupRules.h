@@ -27,8 +27,15 @@ struct Refusal {
     QString text = {}; // the wording where the language tables hold no text under message
 };
 
+// The reference database's lists, which this library cannot reach: the caller hands their values.
+// An empty list judges nothing (no database open).
+struct ReferenceLists {
+    QVector<int> engineTypes;
+    QVector<int> fuelConsumptions;
+};
+
 // Walks every part of the setup, in the order of the tabs; nothing when the unit may get it all.
-std::optional<Refusal> FirstRefusal(const XelObject& setup);
+std::optional<Refusal> FirstRefusal(const XelObject& setup, const ReferenceLists& lists = {});
 
 // ---- bounds ----
 struct Bounds {
@@ -47,13 +54,15 @@ constexpr Bounds kSetpointRPM{100, 6000, 826};
 // The low-battery alarm of a 12 V start battery, or of any other source.
 Bounds LowBatteryAlarm(bool twelveVolt);
 
-// A Standby Operation box: its range and message, and whether Propulsion hides (and so leaves
-// unjudged) its group; nullptr for a name the table does not hold.
+// A Standby Operation box: its range and message, whether Propulsion hides its group, and whether
+// the unit then gets a fixed value in its place (so the held one is not judged); nullptr for a
+// name the table does not hold.
 struct StandbyField {
     const char* box;
     quint8 (*held)(const XelObject&);
     Bounds bounds;
     bool hiddenInPropulsion;
+    bool replacedInPropulsion;
 };
 const StandbyField* StandbyFieldOf(const QString& box);
 

@@ -509,6 +509,10 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
          Lang(855, {"Control Unit Language", 16}), "cmbMainLanguage"},
         {"relay", [](XelObject& s) { s.Relay()->Item(2)->SetFunctionNo(200), s.Relay()->Item(2)->SetInUse(true); }, TabAnalogIn,
          TabRelays, Lang(855, {"Relay 2 Function", 200}), "lvwRelay"},
+        {"engine maker", [](XelObject& s) { s.Main()->SetEngineType(100); }, TabRelays, TabMain,
+         Lang(855, {"Engine Manufacturer", 100}), "cmbMainEngineType"},
+        {"fuel", [](XelObject& s) { s.Main()->SetOperationMode(2), s.StandbyOperation()->SetFuelConsumption(9); }, TabSwitch,
+         TabStandbyOperation, Lang(855, {"Fuel Consumption", 9}), "cmbStandbyOperationFuel"},
         {"CAN off, input 3 shown", canOff, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
         {"CAN off, switch 2 shown", canOff, TabSwitch, TabSwitch, Lang(187, {"3.9", "4.3"})},
     };

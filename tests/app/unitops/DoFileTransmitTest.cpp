@@ -2,6 +2,7 @@
 // changes it makes, and that a stop writes nothing to the unit.
 #include "tests/app/unitops/UnitOpsTestSupport.h"
 
+#include "app/services/clsADO.h"
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelBattery.h"
 #include "datamodel/XelDigitalIn.h"
@@ -207,7 +208,19 @@ Arrange KeepsBus(int one, int two)
     };
 }
 
-class TransmitGates : public TransmitCommand, public ::testing::WithParamInterface<GateCase> {};
+// With the shipped reference database, whose lists the gate judges too.
+class TransmitGates : public TransmitCommand, public ::testing::WithParamInterface<GateCase> {
+protected:
+    clsADO ado;
+    void SetUp() override
+    {
+        TransmitCommand::SetUp();
+        bool ok = false;
+        ado.InitDatabase(QString(), ok);
+        ASSERT_TRUE(ok);
+        state.ADO = &ado;
+    }
+};
 
 TEST_P(TransmitGates, AtTheirBoundaries)
 {
@@ -383,7 +396,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Disable Broken Wire Alarm On Terminal 44"}, false},
         GateCase{"RelayOfInactiveSwitch", "4.47", Relay(false, 2, 5), {}, 855, {"Relay 2 Function", 5}, false},
         GateCase{"RelayOfSpeedRelayNotInUse", "4.47", Relay(false, 2, 58), {}, 855, {"Relay 2 Function", 58}, false},
-        GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false}),
+        GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false},
+        GateCase{"EngineMaker", "4.47", [](XelObject& s) { s.Main()->SetEngineType(100); }, {}, 855, {"Engine Manufacturer", 100}, false},
+        GateCase{"FuelUnlisted", "4.47", [](XelObject& s) { kFuel(s), s.StandbyOperation()->SetFuelConsumption(9); }, {}, 855,
+                 {"Fuel Consumption", 9}, false},
+        GateCase{"FuelUnsentOutsidePropulsion", "4.47", [](XelObject& s) { s.StandbyOperation()->SetFuelConsumption(9); }, {}, 0, {},
+                 true},
+        GateCase{"CoolingInPropulsion", "4.47", [](XelObject& s) { kFuel(s), s.StandbyOperation()->SetCooling(31); }, {}, 832, {0, 30},
+                 false},
+        GateCase{"AttemptsReplacedInPropulsion", "4.47", [](XelObject& s) { kFuel(s), s.StandbyOperation()->SetStartAttempts(0); }, {},
+                 0, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmitCommand, FirstGenerationQuestions)
