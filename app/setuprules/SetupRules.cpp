@@ -228,8 +228,10 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* f
     const qint32 min = a.SensorMin(), max = a.SensorMax();
     if (min >= max)
         return refuse("numAnalogSensorMin", 820, {Shown(max)});
-    if (max > 30000)
-        return refuse("numAnalogSensorMax", 822, {Shown(min), 3000});
+    if (max > kSensorRangeLimit * 10)
+        return refuse("numAnalogSensorMax", 822, {Shown(min), kSensorRangeLimit});
+    if (min < -kSensorRangeLimit * 10)
+        return refuse("numAnalogSensorMin", kSensorMinBelowLimit, {-kSensorRangeLimit, Shown(max)});
     const QVariantList range{Shown(min), Shown(max)};
     auto inside = [&](qint32 v) { return v >= min && v <= max; };
     const bool warning = act == A::Warning || act == A::WarningAlarm || act == A::WarningShutdown;

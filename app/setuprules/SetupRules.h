@@ -49,6 +49,9 @@ constexpr Bounds kIDNumber{1, 239, 857};
 constexpr Bounds kDiagnosticSPN{0, 65534, 858};
 constexpr Bounds kBatteryDelay{1, 255, 852};
 constexpr Bounds kSpeedRelaySpeed{1, 6000, 860};
+// The ends of an analog input's sensor range, in shown units (the setup holds tenths).
+constexpr int kSensorRangeLimit = 3000;
+constexpr quint16 kSensorMinBelowLimit = 865;
 // The RPM of an analog input's setpoints.
 constexpr Bounds kSetpointRPM{100, 6000, 826};
 // The low-battery alarm of a 12 V start battery, or of any other source.

@@ -321,6 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"LimitOutsideSensor", "4.47", Sensor(2, [](XelAnalogIn* a) { a->SetLimit(0, 101); }), {}, 823, {0.0, 10.0}, false},
         GateCase{"BothLimits", "4.47", Sensor(4, [](XelAnalogIn* a) { a->SetLimit(1, -1); }), {}, 824, {0.0, 10.0}, false},
         GateCase{"SensorMinAboveMax", "4.47", Sensor(0, [](XelAnalogIn* a) { a->SetSensorMin(100); }), {}, 820, {10.0}, false},
+        GateCase{"SensorMinBelowItsEnd", "4.47", Sensor(0, [](XelAnalogIn* a) { a->SetSensorMin(-30001); }), {}, 865, {-3000, 10.0},
+                 false},
         GateCase{"SetpointOutside", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPMLimit(1, 101); }), {}, 825, {0.0, 10.0}, false},
         GateCase{"SetpointRPM", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPM(1, 6001); }), {}, 826, {100, 6000}, false},
         GateCase{"SetpointsOutOfOrder", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPMLimit(0, 80); }), {}, 827, {8.0}, false},
