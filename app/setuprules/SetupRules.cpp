@@ -295,7 +295,8 @@ Found CheckSpeedSensor(const XelObject& s)
             return r;
         // A local pickup of no pulses reads as none to the unit.
         if (p.PulsesPerRevolution(i) < 1)
-            return Refuse(page, {}, QStringLiteral("numSpeedSensorPulsesPerRevolution_%1").arg(i), 841, {1, 255});
+            return Refuse(page, {}, QStringLiteral("numSpeedSensorPulsesPerRevolution_%1").arg(i), kPulsesPerRevolution.message,
+                          {1, kPulsesPerRevolution.max});
     }
     if (auto r = CheckSpeeds({{p.PulsesPerRevolution(0), p.PulsesPerRevolution(1)}, p.ReadyToTakeLoad(), p.NomSpeed(),
                               p.Speeding(), p.SpeedingShutdown(), p.RunDetectedAt()}))
@@ -446,22 +447,25 @@ std::optional<Refusal> CheckSpeeds(const Speeds& v)
 {
     const qint32 nominal = v.nominal, ready = v.ready, speeding = v.speeding, runAt = v.runAt;
     const qint32 pulses0 = v.pulses[0], pulses1 = v.pulses[1];
+    const auto outside = [](qint32 value, Bounds b) { return value < b.min || value > b.max; };
+    const Bounds pulses = kPulsesPerRevolution, nominalAt = kNominalSpeed, readyAt = kReadyToTakeLoad;
+    const Bounds runAtBounds = kRunDetectedAt, shutdownAt = kSpeedingShutdownTenths;
     const struct {
         bool fails;
         quint16 message;
         QVariantList args;
         const char* field;
     } checks[] = {
-        {pulses0 > 255 || pulses0 < 0, 841, {0, 255}, "numSpeedSensorPulsesPerRevolution_0"},
-        {pulses1 > 255 || pulses1 < 0, 841, {0, 255}, "numSpeedSensorPulsesPerRevolution_1"},
-        {ready > 6000 || ready < 100, 845, {100, nominal}, "numSpeedSensorReadyToTakeLoad"},
-        {nominal > 6000 || nominal < 100, 842, {100, 6000}, "numSpeedSensorNomMax"},
-        {ready > nominal, 845, {100, nominal}, "numSpeedSensorReadyToTakeLoad"},
-        {speeding < nominal || speeding > 7500, 843, {nominal, 7500}, "numSpeedSensorSpeeding"},
+        {outside(pulses0, pulses), pulses.message, {pulses.min, pulses.max}, "numSpeedSensorPulsesPerRevolution_0"},
+        {outside(pulses1, pulses), pulses.message, {pulses.min, pulses.max}, "numSpeedSensorPulsesPerRevolution_1"},
+        {outside(ready, readyAt), readyAt.message, {readyAt.min, nominal}, "numSpeedSensorReadyToTakeLoad"},
+        {outside(nominal, nominalAt), nominalAt.message, {nominalAt.min, nominalAt.max}, "numSpeedSensorNomMax"},
+        {ready > nominal, readyAt.message, {readyAt.min, nominal}, "numSpeedSensorReadyToTakeLoad"},
+        {speeding < nominal || speeding > kOverspeedMax, kOverspeedMessage, {nominal, kOverspeedMax}, "numSpeedSensorSpeeding"},
         // Compared in tenths: the box holds one decimal.
-        {qRound(v.shutdown * 10) < 1 || qRound(v.shutdown * 10) > 10, 844, {LocaleDecimal(0.1, 1), 1},
-         "numSpeedSensorSpeedingShutdown"},
-        {runAt > 600 || runAt < 50, 846, {50, 600}, "numSpeedSensorRUNDetectedAt"},
+        {outside(qRound(v.shutdown * 10), shutdownAt), shutdownAt.message,
+         {LocaleDecimal(shutdownAt.min / 10.0, 1), shutdownAt.max / 10}, "numSpeedSensorSpeedingShutdown"},
+        {outside(runAt, runAtBounds), runAtBounds.message, {runAtBounds.min, runAtBounds.max}, "numSpeedSensorRUNDetectedAt"},
     };
     for (const auto& c : checks)
         if (c.fails)

@@ -82,8 +82,16 @@ LightDelay LightDelayOf(int code);
 // The refusal of a delay outside its scale's range; nothing when it passes.
 std::optional<Refusal> CheckLightDelay(int value, bool minutes, int code);
 
-// The Speed Sensor page's values and their order rules (Ready To Take Load and Overspeed tied
-// to Nominal/Max).
+// The Speed Sensor page's boxes. Ready To Take Load is not above Nominal/Max, Overspeed from
+// Nominal/Max up to kOverspeedMax; the speeding shutdown in tenths of a second.
+constexpr Bounds kPulsesPerRevolution{0, 255, 841};
+constexpr Bounds kNominalSpeed{100, 6000, 842};
+constexpr Bounds kReadyToTakeLoad{100, 6000, 845};
+constexpr int kOverspeedMax = 7500;
+constexpr quint16 kOverspeedMessage = 843;
+constexpr Bounds kSpeedingShutdownTenths{1, 10, 844};
+constexpr Bounds kRunDetectedAt{50, 600, 846};
+// The Speed Sensor page's values and their order rules.
 struct Speeds {
     qint32 pulses[2];
     qint32 ready, nominal, speeding;
