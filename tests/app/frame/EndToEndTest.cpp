@@ -513,6 +513,10 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
          Lang(855, {"Engine Manufacturer", 100}), "cmbMainEngineType"},
         {"fuel", [](XelObject& s) { s.Main()->SetOperationMode(2), s.StandbyOperation()->SetFuelConsumption(9); }, TabSwitch,
          TabStandbyOperation, Lang(855, {"Fuel Consumption", 9}), "cmbStandbyOperationFuel"},
+        {"sensor min", analog3([](XelAnalogIn* a) { a->SetSensorMin(-30001); }), TabBattery, TabAnalogIn,
+         Lang(865, {-3000, 10.0}), "numAnalogSensorMin"},
+        {"cooling in Propulsion", [](XelObject& s) { s.Main()->SetOperationMode(2), s.StandbyOperation()->SetCooling(31); },
+         TabMain, TabStandbyOperation, Lang(832, {0, 30})},
         {"CAN off, input 3 shown", canOff, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
         {"CAN off, switch 2 shown", canOff, TabSwitch, TabSwitch, Lang(187, {"3.9", "4.3"})},
     };
