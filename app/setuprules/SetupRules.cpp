@@ -127,6 +127,8 @@ Found CheckMain(const XelObject& s, const ReferenceLists& lists)
         return r;
     if (auto r = OutOfBounds(page, QStringLiteral("cmdMainComliIDChange"), m.IDNumber(), kIDNumber))
         return r;
+    if (auto r = OutOfBounds(page, QStringLiteral("cmdMainMIDChange"), m.CANNumber(), kMIDNumber))
+        return r;
     if (m.CANDiagnose())
         if (auto r = OutOfBounds(page, QStringLiteral("cmdMainCANDiagnosis"), m.CANSPN(), kDiagnosticSPN))
             return r;

@@ -45,6 +45,8 @@ struct Bounds {
 };
 constexpr Bounds kRunDetectionDelay{2, 254, 856};
 constexpr Bounds kIDNumber{1, 239, 857};
+// The MID the unit names itself by on the bus, sent with or without it.
+constexpr Bounds kMIDNumber{0, 255, 866};
 // 65535 is the image's "diagnosis off": a diagnosis that is on never sends it.
 constexpr Bounds kDiagnosticSPN{0, 65534, 858};
 constexpr Bounds kBatteryDelay{1, 255, 852};

@@ -362,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"LastLanguage", "4.47", [](XelObject& s) { s.Main()->SetLanguage(quint8(extra::LanguageNames().size() - 1)); },
                  {}, 0, {}, true},
         GateCase{"IDNumber", "4.47", [](XelObject& s) { s.Main()->SetIDNumber(240); }, {}, 857, {1, 239}, false},
+        GateCase{"MIDNumber", "4.47", [](XelObject& s) { s.Main()->SetCANNumber(256); }, {}, 866, {0, 255}, false},
         GateCase{"SPNWithDiagnosis", "4.47", [](XelObject& s) { s.Main()->SetCANDiagnose(true), s.Main()->SetCANSPN(65535); }, {},
                  858, {0, 65534}, false},
         GateCase{"EngineHours", "4.47", WithCAN([](XelObject& s) { s.Main()->SetEngineHours(9); }), {}, 855,
