@@ -334,7 +334,7 @@ void AnalogInPage::numAnalogSetpointRPM_ErrorValue(int index)
 
 void AnalogInPage::numAnalogSensorMin_ErrorValue()
 {
-    // Below the range's lower end, or not below Max: the integer part tells them apart.
+    // Typed below the range's lower end, or simply not below Max.
     if (extra::NumericPrefix(numAnalogSensorMin->Text()) < numAnalogSensorMin->Min())
         pagecommon::ShowRangeMessage(numAnalogSensorMin, setuprules::kSensorMinBelowLimit,
                                      {-setuprules::kSensorRangeLimit, numAnalogSensorMax->Value()});

@@ -244,8 +244,10 @@ void SpeedSensorPage::BuildControls()
         connect(cmbSpeedSensorRPMSender[i], &QComboBox::currentIndexChanged, this, [this, i] { SenderClicked(i); });
         connect(numSpeedSensorPulsesPerRevolution[i], &Number::Change, this, &SpeedSensorPage::Store);
         Number* pulses = numSpeedSensorPulsesPerRevolution[i];
-        connect(pulses, &Number::ErrorValue, this, [pulses] { pagecommon::ShowRangeMessage(pulses, setuprules::kPulsesPerRevolution.message,
-                                                     {setuprules::kPulsesPerRevolution.min, setuprules::kPulsesPerRevolution.max}); });
+        connect(pulses, &Number::ErrorValue, this, [pulses] {
+            const setuprules::Bounds b = setuprules::kPulsesPerRevolution;
+            pagecommon::ShowRangeMessage(pulses, b.message, {b.min, b.max});
+        });
         pagecommon::ClearRangeMessageWhenValid(pulses);
     }
     connect(conSpeedSensorPickup2, &Container::ChildrenEnabledChange, this,
