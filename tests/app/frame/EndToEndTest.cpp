@@ -515,6 +515,7 @@ TEST_F(EndToEnd, ATransmitChecksEveryPagesHeldValuesAndKeepsTheSelectedInput)
          TabStandbyOperation, Lang(855, {"Fuel Consumption", 9}), "cmbStandbyOperationFuel"},
         {"sensor min", analog3([](XelAnalogIn* a) { a->SetSensorMin(-30001); }), TabBattery, TabAnalogIn,
          Lang(865, {-3000, 10.0}), "numAnalogSensorMin"},
+        {"MID", [](XelObject& s) { s.Main()->SetCANNumber(256); }, TabSwitch, TabMain, Lang(866, {0, 255})},
         {"cooling in Propulsion", [](XelObject& s) { s.Main()->SetOperationMode(2), s.StandbyOperation()->SetCooling(31); },
          TabMain, TabStandbyOperation, Lang(832, {0, 30})},
         {"CAN off, input 3 shown", canOff, TabAnalogIn, TabAnalogIn, Lang(187, {"3.9", "4.3"})},
