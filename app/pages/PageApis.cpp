@@ -2,6 +2,7 @@
 
 #include "app/pages/MainState.h"
 #include "app/pages/common/PageCommon.h"
+#include "app/services/clsADO.h"
 #include "app/setuprules/SetupRules.h"
 #include "extra/extra.h"
 #include "platform/MessagePresenter.h"
@@ -50,7 +51,10 @@ bool ValidateCurrentPage(MainState& state, int tab)
 bool ValidateHeldPages(MainState& state)
 {
     const XelObject* setup = state.XelObject();
-    const std::optional<setuprules::Refusal> refusal = setup ? setuprules::FirstRefusal(*setup) : std::nullopt;
+    setuprules::ReferenceLists lists;
+    if (state.ADO)
+        lists = {state.ADO->EngineManufacturerIDs(), state.ADO->FuelConsumptionTypes()};
+    const std::optional<setuprules::Refusal> refusal = setup ? setuprules::FirstRefusal(*setup, lists) : std::nullopt;
     if (!refusal)
         return true;
     ShowRefusal(state, *refusal, true, state.frame ? state.frame->MainWindow() : nullptr);

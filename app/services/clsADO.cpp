@@ -263,6 +263,22 @@ clsADO::Recordset clsADO::JFieldsFromValues(bool digital, qint16 inputType, quin
     return sql.isEmpty() ? Recordset() : ExecuteQuery(sql);
 }
 
+QVector<int> clsADO::FuelConsumptionTypes()
+{
+    QVector<int> codes;
+    for (const QSqlRecord& row : ExecuteQuery(QStringLiteral("SELECT TYPE FROM FUEL_CONSUMPTION")))
+        codes << row.value(0).toInt();
+    return codes;
+}
+
+QVector<int> clsADO::EngineManufacturerIDs()
+{
+    QVector<int> codes;
+    for (const QSqlRecord& row : ExecuteQuery(QStringLiteral("SELECT ID FROM MANUFACTURER")))
+        codes << row.value(0).toInt();
+    return codes;
+}
+
 void clsADO::FillFuelConsumptionCombo(QComboBox* combo)
 {
     if (!combo)

@@ -98,6 +98,9 @@ public:
     static QString RowQueryFromValues(bool digital, qint16 inputType, quint8 iMID, qint32 lPID,
                                       qint32 lPPID);
 
+    // The codes the fuel and maker lists offer, as a setup stores them.
+    QVector<int> FuelConsumptionTypes();
+    QVector<int> EngineManufacturerIDs();
     void FillFuelConsumptionCombo(QComboBox* combo);
     QString GetFuelConsumptionMessage(qint16 type);
     void FillEngineManufacturerCombo(QComboBox* combo);

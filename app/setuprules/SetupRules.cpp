@@ -35,14 +35,15 @@ namespace {
 
 using Found = std::optional<Refusal>;
 
-// In the order the page checks them.
+// In the order the page checks them. Propulsion sends its own start attempts and delay;
+// cooling and the breaker timer go out as held.
 const StandbyField kStandbyFields[] = {
-    {"numStandbyOperationAttempts", [](const XelObject& s) { return s.StandbyOperation()->StartAttempts(); }, {1, 20, 831}, true},
-    {"numStandbyOperationCooling", [](const XelObject& s) { return s.StandbyOperation()->Cooling(); }, {0, 30, 832}, true},
-    {"numStandbyOperationCranking", [](const XelObject& s) { return s.StandbyOperation()->CrankingTime(); }, {2, 255, 833}, false},
-    {"numStandbyOperationDelay", [](const XelObject& s) { return s.StandbyOperation()->Delay(); }, {2, 60, 834}, true},
-    {"numStandbyOperationInitial", [](const XelObject& s) { return s.StandbyOperation()->InitialStartDelay(); }, {1, 255, 835}, false},
-    {"numStandbyOperationGenBreak", [](const XelObject& s) { return s.StandbyOperation()->GenBreakTimer(); }, {1, 255, 836}, true},
+    {"numStandbyOperationAttempts", [](const XelObject& s) { return s.StandbyOperation()->StartAttempts(); }, {1, 20, 831}, true, true},
+    {"numStandbyOperationCooling", [](const XelObject& s) { return s.StandbyOperation()->Cooling(); }, {0, 30, 832}, true, false},
+    {"numStandbyOperationCranking", [](const XelObject& s) { return s.StandbyOperation()->CrankingTime(); }, {2, 255, 833}, false, false},
+    {"numStandbyOperationDelay", [](const XelObject& s) { return s.StandbyOperation()->Delay(); }, {2, 60, 834}, true, true},
+    {"numStandbyOperationInitial", [](const XelObject& s) { return s.StandbyOperation()->InitialStartDelay(); }, {1, 255, 835}, false, false},
+    {"numStandbyOperationGenBreak", [](const XelObject& s) { return s.StandbyOperation()->GenBreakTimer(); }, {1, 255, 836}, true, false},
 };
 
 constexpr quint16 kUnitCharacter = 853;
@@ -104,7 +105,7 @@ bool IsBus(qint32 inputType)
 
 // ---- the parts, each in its page's order ----
 
-Found CheckMain(const XelObject& s)
+Found CheckMain(const XelObject& s, const ReferenceLists& lists)
 {
     const XelMain& m = *s.Main();
     const Page page = Page::Main;
@@ -121,7 +122,12 @@ Found CheckMain(const XelObject& s)
         if (auto r = CheckLightDelay(shown.value, !shown.hours, m.LCDLight()))
             return r;
     }
+    if (auto r = NotInList(page, {}, QStringLiteral("cmbMainEngineType"), QStringLiteral("Engine Manufacturer"), m.EngineType(),
+                           lists.engineTypes))
+        return r;
     if (auto r = OutOfBounds(page, QStringLiteral("cmdMainComliIDChange"), m.IDNumber(), kIDNumber))
+        return r;
+    if (auto r = OutOfBounds(page, QStringLiteral("cmdMainMIDChange"), m.CANNumber(), kMIDNumber))
         return r;
     if (m.CANDiagnose())
         if (auto r = OutOfBounds(page, QStringLiteral("cmdMainCANDiagnosis"), m.CANSPN(), kDiagnosticSPN))
@@ -224,8 +230,10 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* f
     const qint32 min = a.SensorMin(), max = a.SensorMax();
     if (min >= max)
         return refuse("numAnalogSensorMin", 820, {Shown(max)});
-    if (max > 30000)
-        return refuse("numAnalogSensorMax", 822, {Shown(min), 3000});
+    if (max > kSensorRangeLimit * 10)
+        return refuse("numAnalogSensorMax", 822, {Shown(min), kSensorRangeLimit});
+    if (min < -kSensorRangeLimit * 10)
+        return refuse("numAnalogSensorMin", kSensorMinBelowLimit, {-kSensorRangeLimit, Shown(max)});
     const QVariantList range{Shown(min), Shown(max)};
     auto inside = [&](qint32 v) { return v >= min && v <= max; };
     const bool warning = act == A::Warning || act == A::WarningAlarm || act == A::WarningShutdown;
@@ -255,11 +263,16 @@ Found CheckAnalog(const XelObject& s, const XelAnalogIn& a, const XelAnalogIn* f
     return JShift(page, key, QStringLiteral("cmbAnalogJ"), name.trimmed(), a.InputType(), a.JValues());
 }
 
-Found CheckStandby(const XelObject& s)
+Found CheckStandby(const XelObject& s, const ReferenceLists& lists)
 {
     const bool propulsion = s.Main()->OperationMode() == qint32(MainOperationMode::PROPULSION);
+    // The unit gets the fuel measurement in Propulsion alone.
+    if (propulsion)
+        if (auto r = NotInList(Page::StandbyOperation, {}, QStringLiteral("cmbStandbyOperationFuel"), QStringLiteral("Fuel Consumption"),
+                               s.StandbyOperation()->FuelConsumption(), lists.fuelConsumptions))
+            return r;
     for (const StandbyField& f : kStandbyFields) {
-        if (propulsion && f.hiddenInPropulsion)
+        if (propulsion && f.replacedInPropulsion)
             continue;
         if (auto r = OutOfBounds(Page::StandbyOperation, QString::fromLatin1(f.box), f.held(s), f.bounds))
             return r;
@@ -284,7 +297,8 @@ Found CheckSpeedSensor(const XelObject& s)
             return r;
         // A local pickup of no pulses reads as none to the unit.
         if (p.PulsesPerRevolution(i) < 1)
-            return Refuse(page, {}, QStringLiteral("numSpeedSensorPulsesPerRevolution_%1").arg(i), 841, {1, 255});
+            return Refuse(page, {}, QStringLiteral("numSpeedSensorPulsesPerRevolution_%1").arg(i), kPulsesPerRevolution.message,
+                          {1, kPulsesPerRevolution.max});
     }
     if (auto r = CheckSpeeds({{p.PulsesPerRevolution(0), p.PulsesPerRevolution(1)}, p.ReadyToTakeLoad(), p.NomSpeed(),
                               p.Speeding(), p.SpeedingShutdown(), p.RunDetectedAt()}))
@@ -435,22 +449,25 @@ std::optional<Refusal> CheckSpeeds(const Speeds& v)
 {
     const qint32 nominal = v.nominal, ready = v.ready, speeding = v.speeding, runAt = v.runAt;
     const qint32 pulses0 = v.pulses[0], pulses1 = v.pulses[1];
+    const auto outside = [](qint32 value, Bounds b) { return value < b.min || value > b.max; };
+    const Bounds pulses = kPulsesPerRevolution, nominalAt = kNominalSpeed, readyAt = kReadyToTakeLoad;
+    const Bounds runAtBounds = kRunDetectedAt, shutdownAt = kSpeedingShutdownTenths;
     const struct {
         bool fails;
         quint16 message;
         QVariantList args;
         const char* field;
     } checks[] = {
-        {pulses0 > 255 || pulses0 < 0, 841, {0, 255}, "numSpeedSensorPulsesPerRevolution_0"},
-        {pulses1 > 255 || pulses1 < 0, 841, {0, 255}, "numSpeedSensorPulsesPerRevolution_1"},
-        {ready > 6000 || ready < 100, 845, {100, nominal}, "numSpeedSensorReadyToTakeLoad"},
-        {nominal > 6000 || nominal < 100, 842, {100, 6000}, "numSpeedSensorNomMax"},
-        {ready > nominal, 845, {100, nominal}, "numSpeedSensorReadyToTakeLoad"},
-        {speeding < nominal || speeding > 7500, 843, {nominal, 7500}, "numSpeedSensorSpeeding"},
+        {outside(pulses0, pulses), pulses.message, {pulses.min, pulses.max}, "numSpeedSensorPulsesPerRevolution_0"},
+        {outside(pulses1, pulses), pulses.message, {pulses.min, pulses.max}, "numSpeedSensorPulsesPerRevolution_1"},
+        {outside(ready, readyAt), readyAt.message, {readyAt.min, nominal}, "numSpeedSensorReadyToTakeLoad"},
+        {outside(nominal, nominalAt), nominalAt.message, {nominalAt.min, nominalAt.max}, "numSpeedSensorNomMax"},
+        {ready > nominal, readyAt.message, {readyAt.min, nominal}, "numSpeedSensorReadyToTakeLoad"},
+        {speeding < nominal || speeding > kOverspeedMax, kOverspeedMessage, {nominal, kOverspeedMax}, "numSpeedSensorSpeeding"},
         // Compared in tenths: the box holds one decimal.
-        {qRound(v.shutdown * 10) < 1 || qRound(v.shutdown * 10) > 10, 844, {LocaleDecimal(0.1, 1), 1},
-         "numSpeedSensorSpeedingShutdown"},
-        {runAt > 600 || runAt < 50, 846, {50, 600}, "numSpeedSensorRUNDetectedAt"},
+        {outside(qRound(v.shutdown * 10), shutdownAt), shutdownAt.message,
+         {LocaleDecimal(shutdownAt.min / 10.0, 1), shutdownAt.max / 10}, "numSpeedSensorSpeedingShutdown"},
+        {outside(runAt, runAtBounds), runAtBounds.message, {runAtBounds.min, runAtBounds.max}, "numSpeedSensorRUNDetectedAt"},
     };
     for (const auto& c : checks)
         if (c.fails)
@@ -523,11 +540,11 @@ QString LocaleDecimal(double value, int decimals)
     return text;
 }
 
-std::optional<Refusal> FirstRefusal(const XelObject& s)
+std::optional<Refusal> FirstRefusal(const XelObject& s, const ReferenceLists& lists)
 {
     if (!s.Main())
         return std::nullopt;
-    if (auto r = CheckMain(s))
+    if (auto r = CheckMain(s, lists))
         return r;
     if (s.DigitalIn())
         for (const XelDigitalIn* d : s.DigitalIn()->NewEnum())
@@ -550,7 +567,7 @@ std::optional<Refusal> FirstRefusal(const XelObject& s)
         }
     }
     if (s.StandbyOperation())
-        if (auto r = CheckStandby(s))
+        if (auto r = CheckStandby(s, lists))
             return r;
     if (s.SpeedSensor())
         if (auto r = CheckSpeedSensor(s))

@@ -27,8 +27,15 @@ struct Refusal {
     QString text = {}; // the wording where the language tables hold no text under message
 };
 
+// The reference database's lists, which this library cannot reach: the caller hands their values.
+// An empty list judges nothing (no database open).
+struct ReferenceLists {
+    QVector<int> engineTypes;
+    QVector<int> fuelConsumptions;
+};
+
 // Walks every part of the setup, in the order of the tabs; nothing when the unit may get it all.
-std::optional<Refusal> FirstRefusal(const XelObject& setup);
+std::optional<Refusal> FirstRefusal(const XelObject& setup, const ReferenceLists& lists = {});
 
 // ---- bounds ----
 struct Bounds {
@@ -38,22 +45,29 @@ struct Bounds {
 };
 constexpr Bounds kRunDetectionDelay{2, 254, 856};
 constexpr Bounds kIDNumber{1, 239, 857};
+// The MID the unit names itself by on the bus, sent with or without it.
+constexpr Bounds kMIDNumber{0, 255, 866};
 // 65535 is the image's "diagnosis off": a diagnosis that is on never sends it.
 constexpr Bounds kDiagnosticSPN{0, 65534, 858};
 constexpr Bounds kBatteryDelay{1, 255, 852};
 constexpr Bounds kSpeedRelaySpeed{1, 6000, 860};
+// The ends of an analog input's sensor range, in shown units (the setup holds tenths).
+constexpr int kSensorRangeLimit = 3000;
+constexpr quint16 kSensorMinBelowLimit = 865;
 // The RPM of an analog input's setpoints.
 constexpr Bounds kSetpointRPM{100, 6000, 826};
 // The low-battery alarm of a 12 V start battery, or of any other source.
 Bounds LowBatteryAlarm(bool twelveVolt);
 
-// A Standby Operation box: its range and message, and whether Propulsion hides (and so leaves
-// unjudged) its group; nullptr for a name the table does not hold.
+// A Standby Operation box: its range and message, whether Propulsion hides its group, and whether
+// the unit then gets a fixed value in its place (so the held one is not judged); nullptr for a
+// name the table does not hold.
 struct StandbyField {
     const char* box;
     quint8 (*held)(const XelObject&);
     Bounds bounds;
     bool hiddenInPropulsion;
+    bool replacedInPropulsion;
 };
 const StandbyField* StandbyFieldOf(const QString& box);
 
@@ -70,8 +84,16 @@ LightDelay LightDelayOf(int code);
 // The refusal of a delay outside its scale's range; nothing when it passes.
 std::optional<Refusal> CheckLightDelay(int value, bool minutes, int code);
 
-// The Speed Sensor page's values and their order rules (Ready To Take Load and Overspeed tied
-// to Nominal/Max).
+// The Speed Sensor page's boxes. Ready To Take Load is not above Nominal/Max, Overspeed from
+// Nominal/Max up to kOverspeedMax; the speeding shutdown in tenths of a second.
+constexpr Bounds kPulsesPerRevolution{0, 255, 841};
+constexpr Bounds kNominalSpeed{100, 6000, 842};
+constexpr Bounds kReadyToTakeLoad{100, 6000, 845};
+constexpr int kOverspeedMax = 7500;
+constexpr quint16 kOverspeedMessage = 843;
+constexpr Bounds kSpeedingShutdownTenths{1, 10, 844};
+constexpr Bounds kRunDetectedAt{50, 600, 846};
+// The Speed Sensor page's values and their order rules.
 struct Speeds {
     qint32 pulses[2];
     qint32 ready, nominal, speeding;

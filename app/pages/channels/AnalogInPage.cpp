@@ -36,6 +36,9 @@ using pagecommon::Twips;
 
 namespace {
 
+// A limit lies inside the sensor range, so within the range's ends.
+constexpr float kSensorEnd = float(setuprules::kSensorRangeLimit);
+
 void Place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
@@ -235,13 +238,13 @@ void AnalogInPage::BuildControls()
     conAnalogAlarmSetpoint.fill(nullptr, 2);
     conAnalogLimitWarning = MakeGroup(conAnalogLimit, QStringLiteral("conAnalogLimitWarning"),
                                       QStringLiteral("Warning Limit"), 90, 240, 3240, 540);
-    numAnalogLimit[1] = MakeFloat(conAnalogLimitWarning, QStringLiteral("numAnalogLimit_1"), 90, 210, -3000.0f,
-                                  3000.0f, QStringLiteral("Warning Limit"));
+    numAnalogLimit[1] = MakeFloat(conAnalogLimitWarning, QStringLiteral("numAnalogLimit_1"), 90, 210, -kSensorEnd,
+                                  kSensorEnd, QStringLiteral("Warning Limit"));
     lblAnalogUnits[1] = MakeLabel(conAnalogLimitWarning, QStringLiteral("lblAnalogUnits_1"), QString(), 1050, 255);
     conAnalogLimitAlarm = MakeGroup(conAnalogLimit, QStringLiteral("conAnalogLimitAlarm"),
                                     QStringLiteral("Alarm Limit"), 90, 780, 3240, 540);
-    numAnalogLimit[0] = MakeFloat(conAnalogLimitAlarm, QStringLiteral("numAnalogLimit_0"), 90, 210, -3000.0f,
-                                  3000.0f, QStringLiteral("Alarm Limit"));
+    numAnalogLimit[0] = MakeFloat(conAnalogLimitAlarm, QStringLiteral("numAnalogLimit_0"), 90, 210, -kSensorEnd,
+                                  kSensorEnd, QStringLiteral("Alarm Limit"));
     lblAnalogUnits[2] = MakeLabel(conAnalogLimitAlarm, QStringLiteral("lblAnalogUnits_2"), QString(), 1050, 255);
     const QString setpointCaptions[2] = {QStringLiteral("Lower Limit"), QStringLiteral("Upper Limit")};
     for (int i = 0; i < 2; ++i) {
@@ -259,8 +262,8 @@ void AnalogInPage::BuildControls()
     }
     conAnalogLimitShutdown = MakeGroup(conAnalogLimit, QStringLiteral("conAnalogLimitShutdown"),
                                        QStringLiteral("Shutdown Limit"), 90, 780, 3240, 540);
-    numAnalogLimit[2] = MakeFloat(conAnalogLimitShutdown, QStringLiteral("numAnalogLimit_2"), 90, 210, -3000.0f,
-                                  3000.0f, QStringLiteral("Shutdown Limit"));
+    numAnalogLimit[2] = MakeFloat(conAnalogLimitShutdown, QStringLiteral("numAnalogLimit_2"), 90, 210, -kSensorEnd,
+                                  kSensorEnd, QStringLiteral("Shutdown Limit"));
     lblAnalogUnits[3] = MakeLabel(conAnalogLimitShutdown, QStringLiteral("lblAnalogUnits_3"), QString(), 1050, 255);
 
     graRPMDependentAlarm = new TarnGraph(conAnalog);

@@ -334,10 +334,15 @@ void AnalogInPage::numAnalogSetpointRPM_ErrorValue(int index)
 
 void AnalogInPage::numAnalogSensorMin_ErrorValue()
 {
-    pagecommon::ShowRangeMessage(numAnalogSensorMin, 820, {numAnalogSensorMax->Value()});
+    // Typed below the range's lower end, or simply not below Max.
+    if (extra::NumericPrefix(numAnalogSensorMin->Text()) < numAnalogSensorMin->Min())
+        pagecommon::ShowRangeMessage(numAnalogSensorMin, setuprules::kSensorMinBelowLimit,
+                                     {-setuprules::kSensorRangeLimit, numAnalogSensorMax->Value()});
+    else
+        pagecommon::ShowRangeMessage(numAnalogSensorMin, 820, {numAnalogSensorMax->Value()});
 }
 
 void AnalogInPage::numAnalogSensorMax_ErrorValue()
 {
-    pagecommon::ShowRangeMessage(numAnalogSensorMax, 822, {numAnalogSensorMin->Value(), 3000});
+    pagecommon::ShowRangeMessage(numAnalogSensorMax, 822, {numAnalogSensorMin->Value(), setuprules::kSensorRangeLimit});
 }

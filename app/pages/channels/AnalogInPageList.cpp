@@ -85,8 +85,8 @@ void AnalogInPage::ResetAnalogControls()
 {
     const pagecommon::ScopedFlag showing(m_showing);
     for (Float* box : {numAnalogSensorMin, numAnalogSensorMax}) {
-        box->SetMin(-3000.0f);
-        box->SetMax(3000.0f);
+        box->SetMin(-float(setuprules::kSensorRangeLimit));
+        box->SetMax(float(setuprules::kSensorRangeLimit));
     }
     ShowFloat(numAnalogSensorMin, 0.0f);
     ShowFloat(numAnalogSensorMax, 100.0f);
@@ -106,8 +106,8 @@ void AnalogInPage::ResetAnalogControls()
         cmbAnalogUnits->setEditText(QString());
     }
     for (Float* box : numAnalogLimit + numAnalogLimitSetpoint) {
-        box->SetMin(-3000.0f);
-        box->SetMax(3000.0f);
+        box->SetMin(-float(setuprules::kSensorRangeLimit));
+        box->SetMax(float(setuprules::kSensorRangeLimit));
         ShowFloat(box, 0.0f);
     }
     for (int i = 0; i < 2; ++i) {

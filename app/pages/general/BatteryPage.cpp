@@ -41,10 +41,12 @@ struct Limits {
 
 Limits BoxLimits(int kind)
 {
+    // An engine-data battery's box spans both batteries' ranges; its check is the 24 V one.
+    const setuprules::Bounds v12 = setuprules::LowBatteryAlarm(true), v24 = setuprules::LowBatteryAlarm(false);
     switch (kind) {
-    case BatteryPage::Range12V: return {9.0f, 15.0f};
-    case BatteryPage::Range24V: return {18.0f, 30.0f};
-    default: return {9.0f, 30.0f};
+    case BatteryPage::Range12V: return {float(v12.min), float(v12.max)};
+    case BatteryPage::Range24V: return {float(v24.min), float(v24.max)};
+    default: return {float(v12.min), float(v24.max)};
     }
 }
 
@@ -83,8 +85,8 @@ void BatteryPage::BuildControls()
 
     numBatteryLowBatteryVAlarm = new Float(conBatteryAlarm);
     numBatteryLowBatteryVAlarm->setObjectName(QStringLiteral("numBatteryLowBatteryVAlarm"));
-    numBatteryLowBatteryVAlarm->SetMax(30.0f);
-    numBatteryLowBatteryVAlarm->SetMin(18.0f);
+    numBatteryLowBatteryVAlarm->SetMax(BoxLimits(Range24V).max);
+    numBatteryLowBatteryVAlarm->SetMin(BoxLimits(Range24V).min);
     grid->addWidget(lblBattery[0], 1, 0);
     grid->addWidget(numBatteryLowBatteryVAlarm, 1, 1);
     grid->addWidget(lblBattery[3], 1, 2);
@@ -262,28 +264,30 @@ void BatteryPage::OnStartVoltageChanged()
     const bool picked = voltage >= 0 && setup && setup->Battery()
         && voltage != int(std::lround(setup->Battery()->BatteryVoltage()));
     if (picked && !m_loading) {
+        const float min12 = BoxLimits(Range12V).min, max12 = BoxLimits(Range12V).max;
+        const float min24 = BoxLimits(Range24V).min, max24 = BoxLimits(Range24V).max;
         float value = numBatteryLowBatteryVAlarm->Value();
         if (voltage == 24) {
-            numBatteryLowBatteryVAlarm->SetMax(30.0f);
+            numBatteryLowBatteryVAlarm->SetMax(max24);
             if (m_rangeKind == Range12V) {
                 value = value * 2.0f;
                 numBatteryLowBatteryVAlarm->SetValue(value);
             }
-            numBatteryLowBatteryVAlarm->SetMin(18.0f);
+            numBatteryLowBatteryVAlarm->SetMin(min24);
             m_rangeKind = Range24V;
         } else if (voltage == 12) {
-            numBatteryLowBatteryVAlarm->SetMin(9.0f);
+            numBatteryLowBatteryVAlarm->SetMin(min12);
             if (m_rangeKind == Range24V) {
                 // Halved in whole tenths, halves to even as every other rounding here.
                 const qint64 tenths = extra::RoundHalfEven(double(value) * 10.0);
                 value = float(double(extra::RoundHalfEven(double(tenths) / 2.0)) / 10.0);
                 numBatteryLowBatteryVAlarm->SetValue(value);
             }
-            numBatteryLowBatteryVAlarm->SetMax(15.0f);
+            numBatteryLowBatteryVAlarm->SetMax(max12);
             m_rangeKind = Range12V;
         } else if (voltage == 1 || voltage == 2) {
-            numBatteryLowBatteryVAlarm->SetMax(30.0f);
-            numBatteryLowBatteryVAlarm->SetMin(9.0f);
+            numBatteryLowBatteryVAlarm->SetMax(max24);
+            numBatteryLowBatteryVAlarm->SetMin(min12);
             m_rangeKind = RangeEngineData;
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
 // The info-window template: a plain text file, the engine name on its first line and the
 // lines of the window text after it, each line ending in CR LF.
+#include "datamodel/XelInfo.h"
+
 #include <QString>
 
 namespace InfoTemplateFile {
 
-constexpr int kWindowLines = 7;
-constexpr int kLineLength = 38;
+// The unit's window, the engine name on its first line.
+constexpr int kWindowLines = XelInfo::kLines - 1;
+constexpr int kLineLength = XelInfo::kLineLength;
 // A template is a few hundred bytes; anything far larger is no template.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 

@@ -204,8 +204,8 @@ void SpeedSensorPage::BuildControls()
             w->move(w->x() + shift, w->y());
     }
 
-    numSpeedSensorSpeedingShutdown->SetMin(0.1f);
-    numSpeedSensorSpeedingShutdown->SetMax(1.0f);
+    numSpeedSensorSpeedingShutdown->SetMin(setuprules::kSpeedingShutdownTenths.min / 10.0f);
+    numSpeedSensorSpeedingShutdown->SetMax(setuprules::kSpeedingShutdownTenths.max / 10.0f);
     numSpeedSensorSpeedingShutdown->SetIncrement(0.1f);
 
     // ---- speed relays ----
@@ -244,23 +244,30 @@ void SpeedSensorPage::BuildControls()
         connect(cmbSpeedSensorRPMSender[i], &QComboBox::currentIndexChanged, this, [this, i] { SenderClicked(i); });
         connect(numSpeedSensorPulsesPerRevolution[i], &Number::Change, this, &SpeedSensorPage::Store);
         Number* pulses = numSpeedSensorPulsesPerRevolution[i];
-        connect(pulses, &Number::ErrorValue, this, [pulses] { pagecommon::ShowRangeMessage(pulses, 841, {0, 255}); });
+        connect(pulses, &Number::ErrorValue, this, [pulses] {
+            const setuprules::Bounds b = setuprules::kPulsesPerRevolution;
+            pagecommon::ShowRangeMessage(pulses, b.message, {b.min, b.max});
+        });
         pagecommon::ClearRangeMessageWhenValid(pulses);
     }
     connect(conSpeedSensorPickup2, &Container::ChildrenEnabledChange, this,
             &SpeedSensorPage::PickupTwoChildrenEnabledChanged);
     connect(numSpeedSensorNomMax, &Number::Change, this, &SpeedSensorPage::NomMaxChanged);
     connect(numSpeedSensorNomMax, &Number::ErrorValue, this,
-            [this] { pagecommon::ShowRangeMessage(numSpeedSensorNomMax, 842, {100, 6000}); });
+            [this] { pagecommon::ShowRangeMessage(numSpeedSensorNomMax, setuprules::kNominalSpeed.message,
+                                                 {setuprules::kNominalSpeed.min, setuprules::kNominalSpeed.max}); });
     pagecommon::ClearRangeMessageWhenValid(numSpeedSensorNomMax);
     connect(numSpeedSensorNomMax, &Number::LostFocus, this, &SpeedSensorPage::NomMaxLostFocus);
     connect(numSpeedSensorSpeeding, &Number::Change, this, &SpeedSensorPage::SpeedingChanged);
     connect(numSpeedSensorSpeeding, &Number::ErrorValue, this,
-            [this] { pagecommon::ShowRangeMessage(numSpeedSensorSpeeding, 843, {numSpeedSensorNomMax->Value(), 7500}); });
+            [this] { pagecommon::ShowRangeMessage(numSpeedSensorSpeeding, setuprules::kOverspeedMessage,
+                                                 {numSpeedSensorNomMax->Value(), setuprules::kOverspeedMax}); });
     pagecommon::ClearRangeMessageWhenValid(numSpeedSensorSpeeding);
     connect(numSpeedSensorSpeedingShutdown, &Float::Change, this, &SpeedSensorPage::SpeedingShutdownChanged);
     connect(numSpeedSensorSpeedingShutdown, &Float::ErrorValue, this,
-            [this] { pagecommon::ShowRangeMessage(numSpeedSensorSpeedingShutdown, 844, {LocaleDecimal(0.1, 1), 1}); });
+            [this] { pagecommon::ShowRangeMessage(numSpeedSensorSpeedingShutdown, setuprules::kSpeedingShutdownTenths.message,
+                                                 {LocaleDecimal(setuprules::kSpeedingShutdownTenths.min / 10.0, 1),
+                                                  setuprules::kSpeedingShutdownTenths.max / 10}); });
     pagecommon::ClearRangeMessageWhenValid(numSpeedSensorSpeedingShutdown);
     connect(numSpeedSensorReadyToTakeLoad, &Number::Change, this, &SpeedSensorPage::Store);
     connect(numSpeedSensorRUNDetectedAt, &Number::Change, this, &SpeedSensorPage::Store);
@@ -298,17 +305,17 @@ void SpeedSensorPage::InitSpeedSensorControls()
     SetListIndex(cmbSpeedSensorRPMSender[0], 1);
     SetListIndex(cmbSpeedSensorRPMSender[1], 1);
     for (Number* pulses : numSpeedSensorPulsesPerRevolution) {
-        pulses->SetMin(0);
-        pulses->SetMax(255);
+        pulses->SetMin(setuprules::kPulsesPerRevolution.min);
+        pulses->SetMax(setuprules::kPulsesPerRevolution.max);
     }
-    numSpeedSensorReadyToTakeLoad->SetMin(100);
-    numSpeedSensorReadyToTakeLoad->SetMax(6000);
-    numSpeedSensorNomMax->SetMin(100);
-    numSpeedSensorNomMax->SetMax(6000);
-    numSpeedSensorSpeeding->SetMin(100);
-    numSpeedSensorSpeeding->SetMax(7500);
-    numSpeedSensorRUNDetectedAt->SetMin(50);
-    numSpeedSensorRUNDetectedAt->SetMax(600);
+    numSpeedSensorReadyToTakeLoad->SetMin(setuprules::kReadyToTakeLoad.min);
+    numSpeedSensorReadyToTakeLoad->SetMax(setuprules::kReadyToTakeLoad.max);
+    numSpeedSensorNomMax->SetMin(setuprules::kNominalSpeed.min);
+    numSpeedSensorNomMax->SetMax(setuprules::kNominalSpeed.max);
+    numSpeedSensorSpeeding->SetMin(setuprules::kNominalSpeed.min);
+    numSpeedSensorSpeeding->SetMax(setuprules::kOverspeedMax);
+    numSpeedSensorRUNDetectedAt->SetMin(setuprules::kRunDetectedAt.min);
+    numSpeedSensorRUNDetectedAt->SetMax(setuprules::kRunDetectedAt.max);
 }
 
 void SpeedSensorPage::LoadSpeedSensor()

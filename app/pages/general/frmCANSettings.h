@@ -1,5 +1,7 @@
 #pragma once
 // Edits the MID by which the unit names itself on CAN and J1587.
+#include "app/setuprules/SetupRules.h"
+
 #include <QDialog>
 
 class Number;
@@ -9,8 +11,8 @@ class QPushButton;
 class frmCANSettings : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMin = 0;
-    static constexpr int kMax = 255;
+    static constexpr int kMin = setuprules::kMIDNumber.min;
+    static constexpr int kMax = setuprules::kMIDNumber.max;
 
     explicit frmCANSettings(QWidget* parent = nullptr);
     void SetXelObject(XelObject* setup);

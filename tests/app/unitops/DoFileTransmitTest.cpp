@@ -2,6 +2,7 @@
 // changes it makes, and that a stop writes nothing to the unit.
 #include "tests/app/unitops/UnitOpsTestSupport.h"
 
+#include "app/services/clsADO.h"
 #include "datamodel/XelAnalogIn.h"
 #include "datamodel/XelBattery.h"
 #include "datamodel/XelDigitalIn.h"
@@ -207,7 +208,19 @@ Arrange KeepsBus(int one, int two)
     };
 }
 
-class TransmitGates : public TransmitCommand, public ::testing::WithParamInterface<GateCase> {};
+// With the shipped reference database, whose lists the gate judges too.
+class TransmitGates : public TransmitCommand, public ::testing::WithParamInterface<GateCase> {
+protected:
+    clsADO ado;
+    void SetUp() override
+    {
+        TransmitCommand::SetUp();
+        bool ok = false;
+        ado.InitDatabase(QString(), ok);
+        ASSERT_TRUE(ok);
+        state.ADO = &ado;
+    }
+};
 
 TEST_P(TransmitGates, AtTheirBoundaries)
 {
@@ -308,6 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"LimitOutsideSensor", "4.47", Sensor(2, [](XelAnalogIn* a) { a->SetLimit(0, 101); }), {}, 823, {0.0, 10.0}, false},
         GateCase{"BothLimits", "4.47", Sensor(4, [](XelAnalogIn* a) { a->SetLimit(1, -1); }), {}, 824, {0.0, 10.0}, false},
         GateCase{"SensorMinAboveMax", "4.47", Sensor(0, [](XelAnalogIn* a) { a->SetSensorMin(100); }), {}, 820, {10.0}, false},
+        GateCase{"SensorMinBelowItsEnd", "4.47", Sensor(0, [](XelAnalogIn* a) { a->SetSensorMin(-30001); }), {}, 865, {-3000, 10.0},
+                 false},
         GateCase{"SetpointOutside", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPMLimit(1, 101); }), {}, 825, {0.0, 10.0}, false},
         GateCase{"SetpointRPM", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPM(1, 6001); }), {}, 826, {100, 6000}, false},
         GateCase{"SetpointsOutOfOrder", "4.47", Sensor(6, [](XelAnalogIn* a) { a->SetRPMLimit(0, 80); }), {}, 827, {8.0}, false},
@@ -347,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"LastLanguage", "4.47", [](XelObject& s) { s.Main()->SetLanguage(quint8(extra::LanguageNames().size() - 1)); },
                  {}, 0, {}, true},
         GateCase{"IDNumber", "4.47", [](XelObject& s) { s.Main()->SetIDNumber(240); }, {}, 857, {1, 239}, false},
+        GateCase{"MIDNumber", "4.47", [](XelObject& s) { s.Main()->SetCANNumber(256); }, {}, 866, {0, 255}, false},
         GateCase{"SPNWithDiagnosis", "4.47", [](XelObject& s) { s.Main()->SetCANDiagnose(true), s.Main()->SetCANSPN(65535); }, {},
                  858, {0, 65534}, false},
         GateCase{"EngineHours", "4.47", WithCAN([](XelObject& s) { s.Main()->SetEngineHours(9); }), {}, 855,
@@ -383,7 +399,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Disable Broken Wire Alarm On Terminal 44"}, false},
         GateCase{"RelayOfInactiveSwitch", "4.47", Relay(false, 2, 5), {}, 855, {"Relay 2 Function", 5}, false},
         GateCase{"RelayOfSpeedRelayNotInUse", "4.47", Relay(false, 2, 58), {}, 855, {"Relay 2 Function", 58}, false},
-        GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false}),
+        GateCase{"RelayFunction", "4.47", Relay(false, 1, 200), {}, 855, {"Relay 1 Function", 200}, false},
+        GateCase{"EngineMaker", "4.47", [](XelObject& s) { s.Main()->SetEngineType(100); }, {}, 855, {"Engine Manufacturer", 100}, false},
+        GateCase{"FuelUnlisted", "4.47", [](XelObject& s) { kFuel(s), s.StandbyOperation()->SetFuelConsumption(9); }, {}, 855,
+                 {"Fuel Consumption", 9}, false},
+        GateCase{"FuelUnsentOutsidePropulsion", "4.47", [](XelObject& s) { s.StandbyOperation()->SetFuelConsumption(9); }, {}, 0, {},
+                 true},
+        GateCase{"CoolingInPropulsion", "4.47", [](XelObject& s) { kFuel(s), s.StandbyOperation()->SetCooling(31); }, {}, 832, {0, 30},
+                 false},
+        GateCase{"AttemptsReplacedInPropulsion", "4.47", [](XelObject& s) { kFuel(s), s.StandbyOperation()->SetStartAttempts(0); }, {},
+                 0, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmitCommand, FirstGenerationQuestions)

@@ -83,6 +83,13 @@ TEST_F(AnalogPageTest, OutOfRangeEntriesPutTheirMessageOnTheStatusBar)
          "Both Lower and Upper Setpoint RPM values must be inside the range (100 - 6000)!"},
         {[&] { emit page->numAnalogSensorMax->ErrorValue(); }, "Sensor Range Max must be between Sensor Range Min (-5) and 3000!"},
         {[&] { emit page->numAnalogSensorMin->ErrorValue(); }, "Sensor Range Min must be less than Sensor Range Max (250)!"},
+        {[&] {
+             const QSignalBlocker quiet(page->numAnalogSensorMin->TextBox());
+             page->numAnalogSensorMin->TextBox()->setText("-3100");
+             emit page->numAnalogSensorMin->ErrorValue();
+             page->numAnalogSensorMin->TextBox()->setText("-5.0");
+         },
+         "Sensor Range Min must be between -3000 and Sensor Range Max (250)!"},
     };
     for (const Case& c : cases) {
         c.raise();
