@@ -9,7 +9,8 @@
 namespace platform::WholeFileTesting {
 
 // NoUnnamedFile: the folder's file system offers no temporary file without a name.
-enum class Fault { None, FlushFails, SizeDiffers, NoUnnamedFile };
+// FolderSyncFails: the folder refuses its sync once the new name is in it.
+enum class Fault { None, FlushFails, SizeDiffers, NoUnnamedFile, FolderSyncFails };
 
 // Applies to every following WriteWholeFile until set back to None.
 PLATFORM_EXPORT void SetFault(Fault fault);

@@ -398,10 +398,13 @@ void frmRetrieveLog::ShowText()
         m_logFile = path;
         const QString where = QDir::toNativeSeparators(path);
         // Without a viewer the file is still there: say where, the clipboard is not needed.
-        platform::StatusSink::Instance().SetStatusText(
-            platform::Shell::Instance().OpenDocument(path)
-                ? QStringLiteral("The Control Unit Log was written to ") + where
-                : QStringLiteral("No text viewer could be opened. The Control Unit Log was written to ") + where);
+        const bool shown = platform::Shell::Instance().OpenDocument(path);
+        if (!reason.isEmpty()) // written, but its folder was not synced
+            extra::ShowStatusMessage(282, {where}, reason);
+        else
+            platform::StatusSink::Instance().SetStatusText(
+                shown ? QStringLiteral("The Control Unit Log was written to ") + where
+                      : QStringLiteral("No text viewer could be opened. The Control Unit Log was written to ") + where);
         return;
     }
     // Said as it is: the file could not be written, why, and where the text went instead.
