@@ -3,7 +3,11 @@
 #include "app/pages/common/PageCommon.h"
 #include "extra/TextSet.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QValidator>
+
+#include <memory>
 
 namespace pagecommon {
 
@@ -52,6 +56,13 @@ bool TextBox::event(QEvent* event)
     const ScopedFlag user(m_userEdit);
     m_before = text();
     return QLineEdit::event(event);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (menu)
+        menu->exec(event->globalPos());
 }
 
 } // namespace pagecommon
