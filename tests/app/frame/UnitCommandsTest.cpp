@@ -16,6 +16,7 @@
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/frmComm.h"
 #include "platform/FileIdentity.h"
+#include "platform/WholeFileTesting.h"
 #include "platform/SystemInfo.h"
 #include "seriallink/XelCommTesting.h"
 #include "tools/ecxsim/PtyServer.h"
@@ -300,22 +301,29 @@ TEST_F(UnitCommands, AVerifiedTransmitNeverDropsBytesTheProgramDidNotRead)
 }
 
 // The re-save after a transmit on a full disk: the file stays as it was and the user is told
-// the system's reason; the record stays in the open setup alone, so Exit asks nothing.
+// the system's reason; the record stays in the open setup alone, so Exit asks nothing. One
+// whose folder refused its sync is written, and said to be not yet safe from a cut.
 TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
 {
-    const QString path = WriteSetup("full.QRN");
-    const QByteArray before = Bytes(path);
-    ASSERT_TRUE(window->OpenSetupByName(path));
-    {
-        FileSizeLimit disk(1000);
-        EXPECT_TRUE(window->TransmitSetupToUnit());
-        EXPECT_FALSE(window->XelObject()->Changed());
+    for (const bool unsynced : {false, true}) {
+        doubles.presenter.shown.clear();
+        const QString path = WriteSetup("full.QRN");
+        const QByteArray before = Bytes(path);
+        ASSERT_TRUE(window->OpenSetupByName(path));
+        {
+            FileSizeLimit disk(unsynced ? RLIM_INFINITY : 1000);
+            platform::WholeFileTesting::SetFault(unsynced ? platform::WholeFileTesting::Fault::FolderSyncFails
+                                                          : platform::WholeFileTesting::Fault::None);
+            EXPECT_TRUE(window->TransmitSetupToUnit());
+            platform::WholeFileTesting::SetFault(platform::WholeFileTesting::Fault::None);
+            EXPECT_FALSE(window->XelObject()->Changed());
+        }
+        EXPECT_EQ(Bytes(path) == before, !unsynced);
+        const QString reason = window->XelObject()->FileFailure();
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(Shown(), QStringList{unsynced ? Lang(282, {path}) + "\n" + reason + "." : Lang(272, {path, reason})});
+        EXPECT_EQ(doubles.presenter.shown.value(0).style, platform::MsgStyle::Exclamation);
     }
-    EXPECT_EQ(Bytes(path), before);
-    const QString reason = window->XelObject()->FileFailure();
-    EXPECT_FALSE(reason.isEmpty());
-    EXPECT_EQ(Shown(), QStringList{Lang(272, {path, reason})});
-    EXPECT_EQ(doubles.presenter.shown.value(0).style, platform::MsgStyle::Exclamation);
 }
 
 TEST_F(UnitCommands, AVerifiedTransmitLeavesAnOlderFormatFileToTheUser)
