@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QTimer>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -49,14 +48,12 @@ inline void Enter(QWidget* box, const QString& text, Road road)
         compose(QString(), text);
     if (road == Road::MenuPaste) { // whether the menu runs inside the right click or after it
         QTimer::singleShot(0, [] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (QAction* action : menu->actions())
-                    if (action->text().startsWith(QStringLiteral("&Paste")))
-                        action->trigger();
-                menu->close();
-            }
+            for (QAction* action : QApplication::activePopupWidget()->actions())
+                if (action->text().startsWith(QStringLiteral("&Paste")))
+                    action->trigger();
+            QApplication::activePopupWidget()->close();
         });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2));
         QApplication::sendEvent(target, &click);
         QCoreApplication::processEvents();
     }

@@ -28,6 +28,7 @@ namespace {
 
 // The system's own words for an error.
 QString Strerror(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+using Fault = platform::WholeFileTesting::Fault;
 
 class DocumentCommands : public FrameTest {
 protected:
@@ -598,10 +599,8 @@ TEST_F(DocumentCommands, SaveAsksBeforeReplacingAFileChangedSinceThisWindowReadI
         doubles.keys.shift = false;
         if (row.other == WeSaveFirst || row.other == WeSaveUnsynced) {
             Change();
-            platform::WholeFileTesting::SetFault(row.other == WeSaveUnsynced ? platform::WholeFileTesting::Fault::FolderSyncFails
-                                                                              : platform::WholeFileTesting::Fault::None);
+            const platform::WholeFileTesting::ScopedFault fault(row.other == WeSaveUnsynced ? Fault::FolderSyncFails : Fault::None);
             window->ToolClick("save");
-            platform::WholeFileTesting::SetFault(platform::WholeFileTesting::Fault::None);
         }
         platform::FileStamp stamp;
         platform::FileIdentity::Instance().Stamp(path, stamp);
@@ -720,15 +719,13 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
                 std::optional<testing_files::AsOrdinaryUser> user;
                 if (row.ordinary)
                     user.emplace();
-                if (row.outcome == Unsynced)
-                    platform::WholeFileTesting::SetFault(platform::WholeFileTesting::Fault::FolderSyncFails);
+                const platform::WholeFileTesting::ScopedFault fault(row.outcome == Unsynced ? Fault::FolderSyncFails : Fault::None);
                 if (writer == SaveAs)
                     window->ToolClick("saveas");
                 else if (writer == Export)
                     window->ToolClick("exportastext");
                 else
                     window->findChild<QPushButton*>("cmdInfoSave")->click();
-                platform::WholeFileTesting::SetFault(platform::WholeFileTesting::Fault::None);
             }
             EXPECT_EQ(testing_files::KindAt(path), row.kind) << name;
             QStringList shown;

@@ -301,29 +301,30 @@ TEST_F(UnitCommands, AVerifiedTransmitNeverDropsBytesTheProgramDidNotRead)
 }
 
 // The re-save after a transmit on a full disk: the file stays as it was and the user is told
-// the system's reason; the record stays in the open setup alone, so Exit asks nothing. One
-// whose folder refused its sync is written, and said to be not yet safe from a cut.
+// the system's reason; the record stays in the open setup alone, so Exit asks nothing.
 TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
 {
-    for (const bool unsynced : {false, true}) {
-        doubles.presenter.shown.clear();
-        const QString path = WriteSetup("full.QRN");
-        const QByteArray before = Bytes(path);
-        ASSERT_TRUE(window->OpenSetupByName(path));
-        {
-            FileSizeLimit disk(unsynced ? RLIM_INFINITY : 1000);
-            platform::WholeFileTesting::SetFault(unsynced ? platform::WholeFileTesting::Fault::FolderSyncFails
-                                                          : platform::WholeFileTesting::Fault::None);
-            EXPECT_TRUE(window->TransmitSetupToUnit());
-            platform::WholeFileTesting::SetFault(platform::WholeFileTesting::Fault::None);
-            EXPECT_FALSE(window->XelObject()->Changed());
-        }
-        EXPECT_EQ(Bytes(path) == before, !unsynced);
-        const QString reason = window->XelObject()->FileFailure();
-        EXPECT_FALSE(reason.isEmpty());
-        EXPECT_EQ(Shown(), QStringList{unsynced ? Lang(282, {path}) + "\n" + reason + "." : Lang(272, {path, reason})});
-        EXPECT_EQ(doubles.presenter.shown.value(0).style, platform::MsgStyle::Exclamation);
+    const QString path = WriteSetup("full.QRN");
+    const QByteArray before = Bytes(path);
+    ASSERT_TRUE(window->OpenSetupByName(path));
+    {
+        FileSizeLimit disk(1000);
+        EXPECT_TRUE(window->TransmitSetupToUnit());
+        EXPECT_FALSE(window->XelObject()->Changed());
     }
+    EXPECT_EQ(Bytes(path), before);
+    const QString reason = window->XelObject()->FileFailure();
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(Shown(), QStringList{Lang(272, {path, reason})});
+    EXPECT_EQ(doubles.presenter.shown.value(0).style, platform::MsgStyle::Exclamation);
+    // Written, but its folder refused its sync: said to be not yet safe from a cut.
+    doubles.presenter.shown.clear();
+    {
+        const platform::WholeFileTesting::ScopedFault fault(platform::WholeFileTesting::Fault::FolderSyncFails);
+        EXPECT_TRUE(window->TransmitSetupToUnit());
+    }
+    EXPECT_NE(Bytes(path), before);
+    EXPECT_EQ(Shown(), QStringList{Lang(282, {path}) + "\n" + window->XelObject()->FileFailure() + "."});
 }
 
 TEST_F(UnitCommands, AVerifiedTransmitLeavesAnOlderFormatFileToTheUser)

@@ -438,8 +438,8 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
         w->SetLogFolder(folder);
         QStringList synced; // the new folder in its parent, the file in the folder
         platform::WholeFileTesting::SetOnSync([&](const QString& name) { synced << name; });
-        platform::WholeFileTesting::SetFault(c.unsynced ? platform::WholeFileTesting::Fault::FolderSyncFails
-                                                        : platform::WholeFileTesting::Fault::None);
+        using platform::WholeFileTesting::Fault;
+        std::optional<platform::WholeFileTesting::ScopedFault> fault(std::in_place, c.unsynced ? Fault::FolderSyncFails : Fault::None);
         Click(w.get(), "cmdDownload");
         for (int section = 0; section < 3; ++section) {
             Drain();
@@ -451,10 +451,10 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
             Silence(2000);
         }
         platform::WholeFileTesting::SetOnSync({});
-        platform::WholeFileTesting::SetFault(platform::WholeFileTesting::Fault::None);
+        fault.reset();
         ASSERT_EQ(w->CurrentState(), State::Done);
         if (c.unsynced)
-            EXPECT_EQ(doubles.status.text, Message(282, {QDir::toNativeSeparators(w->LogFile())}) + " " + QString::fromLocal8Bit(std::strerror(c.error)) + ".");
+            EXPECT_EQ(doubles.status.text, Message(282, {QDir::toNativeSeparators(w->LogFile())}) + " " + std::strerror(c.error) + ".");
         if (c.written) {
             EXPECT_EQ(synced.join('|').toStdString(),
                       (doubles.dir.path() + '|' + w->LogFile() + (c.unsynced ? "" : '|' + folder)).toStdString());
