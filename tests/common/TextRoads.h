@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QTimer>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 namespace testing_doubles {

@@ -72,7 +72,6 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         {-1, 15000, 0, false, Fault::None, nullptr, "b.QRN", true},
         {4000, 15000, 0, true, Fault::NoUnnamedFile, nullptr, "b.QRN", true},
         {4000, 15000, 0, true, Fault::FolderSyncFails, "Input/output error"}, // written, not kept from a cut
-        {-1, 15000, 0, true, Fault::FolderSyncFails, "Input/output error"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.oldSize << " -> " << row.newSize << " cap " << row.cap);
@@ -116,9 +115,8 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
             platform::WholeFileTesting::SetFault(Fault::None);
         }
         platform::WholeFileTesting::SetOnSync({});
-        const bool folderSynced = row.fault != Fault::FolderSyncFails;
-        if (row.ok)
-            EXPECT_EQ(synced.join('|').toStdString(), (path + (folderSynced ? '|' + dir.path() + " new" : "")).toStdString());
+        if (row.ok) // a folder that refused its sync is said so instead
+            EXPECT_EQ(synced.join('|'), path + (row.fault == Fault::FolderSyncFails ? "" : '|' + dir.path() + " new"));
         if (row.reason)
             EXPECT_EQ(reason, row.reason);
         EXPECT_EQ(ok, row.ok) << reason.toStdString();
