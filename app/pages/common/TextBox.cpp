@@ -5,9 +5,8 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QValidator>
-
-#include <memory>
 
 namespace pagecommon {
 
@@ -60,9 +59,11 @@ bool TextBox::event(QEvent* event)
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // Deleted here, unless something deleted it while it was up.
+    const QPointer<QMenu> menu(createStandardContextMenu());
     if (menu)
         menu->exec(event->globalPos());
+    delete menu.data();
 }
 
 } // namespace pagecommon
