@@ -308,7 +308,8 @@ bool frmMain::CmdEmail()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
     }
-    extra::ShowStatusMessage(253);
+    // The mail's window shows it went; a save a cut may still undo is said instead.
+    SaidSaved(253);
     return true;
 }
 
