@@ -200,6 +200,9 @@ namespace {
 // Letters no decomposition reaches, as a reader would spell them without their mark.
 QString PlainLetters(char32_t ch)
 {
+    // A digit of any script (١, ৩) is its value.
+    if (QChar::category(ch) == QChar::Number_DecimalDigit)
+        return QString::number(QChar::digitValue(ch));
     switch (ch) {
     case U'ß': return QStringLiteral("ss");
     case U'ẞ': return QStringLiteral("SS");

@@ -3,8 +3,10 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -38,7 +40,15 @@ public:
         times[0].tv_nsec = UTIME_OMIT;
         times[1].tv_sec = time_t(stamp.writeSeconds);
         times[1].tv_nsec = long(stamp.writeNanoseconds);
-        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+        // Synced with the time, as the write before it: a cut must not leave the file's new
+        // time after the program relied on the old one.
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
+        const bool set = ::futimens(fd, times) == 0 && (::fsync(fd) == 0 || errno == EINVAL);
+        ::close(fd);
+        return set;
     }
 };
 

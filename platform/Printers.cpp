@@ -7,11 +7,14 @@
 #include "platform/MessagePresenter.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+
+#include <limits>
 
 namespace platform {
 
@@ -196,10 +199,12 @@ PrintCheck PdfPrinters::Submit(const QString& name, const QString& pdfFile, cons
 {
     jobOptions = options;
     PrintCheck check = PrintQueue(cups).Print(name, pdfFile, title, options, saved);
-    if (check.answer == PrintCheck::Yes) {
-        QFile::remove(outputFile);
-        QFile::copy(pdfFile, outputFile);
-    }
+    // The job's copy is the print: whole and synced, as every file the program writes, or none.
+    QByteArray pdf;
+    QString why;
+    if (check.answer == PrintCheck::Yes
+        && !(ReadWholeFile(pdfFile, std::numeric_limits<qint64>::max(), pdf, &why) && WriteWholeFile(outputFile, pdf, &why)))
+        check = PrintCheck{PrintCheck::No, QStringLiteral("the file '%1' could not be written: %2").arg(outputFile, why)};
     return check;
 }
 

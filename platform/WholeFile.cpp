@@ -243,7 +243,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
 
 namespace {
 
-enum class Outcome { Written, Failed, NoUnnamedFile };
+enum class Outcome { Written, NotSynced, Failed, NoUnnamedFile };
 
 // One write of the whole file, in an unnamed temporary file or in a named one beside the target.
 Outcome Write(const QString& path, const QByteArray& bytes, bool unnamed, QString& why)
@@ -314,7 +314,13 @@ Outcome Write(const QString& path, const QByteArray& bytes, bool unnamed, QStrin
             ::unlink(temp.constData());
         return Outcome::Failed;
     }
-    return SyncFolder(FolderOf(target), target, why) ? Outcome::Written : Outcome::Failed;
+    // The file holds the new bytes now, whatever the folder's sync says: a failure there is no
+    // failed write, only one a cut may still undo.
+    if (g_fault == WholeFileTesting::Fault::FolderSyncFails) {
+        why = SystemReason(EIO);
+        return Outcome::NotSynced;
+    }
+    return SyncFolder(FolderOf(target), target, why) ? Outcome::Written : Outcome::NotSynced;
 }
 
 } // namespace
@@ -330,7 +336,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reaso
     Outcome outcome = Write(path, bytes, true, why);
     if (outcome == Outcome::NoUnnamedFile)
         outcome = Write(path, bytes, false, why);
-    return outcome == Outcome::Written || Fail(reason, why);
+    if (outcome == Outcome::NotSynced && reason)
+        *reason = why;
+    return outcome == Outcome::Written || outcome == Outcome::NotSynced || Fail(reason, why);
 }
 
 bool ReadWholeFile(const QString& path, qint64 most, QByteArray& bytes, QString* reason)

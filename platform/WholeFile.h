@@ -14,7 +14,9 @@ namespace platform {
 // regular file (a pipe, a device, a folder, a link that leads nowhere) or a read-only file is
 // refused and left as it is; a link to a regular file writes that file. The temporary name fits
 // the folder's file system whatever the length of the name. On failure `reason` (when given)
-// receives the words for what went wrong, the system's own where the system refused.
+// receives the words for what went wrong, the system's own where the system refused. True with a
+// `reason` all the same: the file holds the new bytes, but its folder could not be synced, so a
+// cut may still undo the write; the caller says so in place of its plain success.
 PLATFORM_EXPORT bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 // Reads at most `most` bytes of a regular file (a file that holds more gives its first `most`).

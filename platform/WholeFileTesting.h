@@ -9,10 +9,16 @@
 namespace platform::WholeFileTesting {
 
 // NoUnnamedFile: the folder's file system offers no temporary file without a name.
-enum class Fault { None, FlushFails, SizeDiffers, NoUnnamedFile };
+// FolderSyncFails: the folder refuses its sync once the new name is in it.
+enum class Fault { None, FlushFails, SizeDiffers, NoUnnamedFile, FolderSyncFails };
 
 // Applies to every following WriteWholeFile until set back to None.
 PLATFORM_EXPORT void SetFault(Fault fault);
+// The fault for the life of the object.
+struct ScopedFault {
+    explicit ScopedFault(Fault fault) { SetFault(fault); }
+    ~ScopedFault() { SetFault(Fault::None); }
+};
 
 // Runs once the bytes are written and before the name is looked at again and replaced, so a
 // test can put something else at the name meanwhile. An empty action ends it.

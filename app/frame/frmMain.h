@@ -188,6 +188,8 @@ private:
     // converted, data this version did not read is dropped. False: leave the file alone.
     bool ConfirmNewFormat();
     bool ConfirmDroppingUnreadData();
+    // Tells a save done by its own status text, or that a cut may still undo it.
+    void SaidSaved(quint16 id);
     // Whether the file may be written now; else m_fileFailure says why.
     bool MayWrite(const QString& path);
     bool SaveSetupTo(const QString& path);
@@ -245,6 +247,7 @@ private:
     std::optional<std::pair<QString, bool>> m_recordDue;
     QString m_recordNotSaved;
     bool m_recordSaveFailed = false; // the save itself failed (the window says so)
+    bool m_recordUnsynced = false;   // saved, but its folder's sync failed (said as well)
     bool m_receivedUnlocked = false; // the last receive found the unit unlocked and locked it
     QString m_savedStatusText;
     QStringList m_languageNames; // unit display languages, block by block

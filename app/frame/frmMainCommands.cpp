@@ -352,7 +352,7 @@ bool frmMain::CmdSave(bool saveAs)
             return false;
         }
         AddRecent(m_setup->Filename());
-        extra::ShowStatusMessage(234, {m_setup->FileTitle()});
+        SaidSaved(234);
         SetUserPanel();
         return true;
     }
@@ -363,9 +363,18 @@ bool frmMain::CmdSave(bool saveAs)
         return false;
     }
     AddRecent(m_setup->Filename());
-    extra::ShowStatusMessage(261, {m_setup->FileTitle()});
+    SaidSaved(261);
     SetUserPanel();
     return true;
+}
+
+void frmMain::SaidSaved(quint16 id)
+{
+    // A save whose folder could not be synced holds the new bytes, yet a cut may undo it.
+    if (m_fileFailure.isEmpty())
+        extra::ShowStatusMessage(id, {m_setup->FileTitle()});
+    else
+        extra::ShowStatusMessage(282, {m_setup->FileTitle()}, m_fileFailure);
 }
 
 bool frmMain::ConfirmNewFormat()

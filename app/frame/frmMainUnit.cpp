@@ -173,6 +173,7 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
     m_recordDue.emplace(firmware, !m_setup->Changed());
     m_recordNotSaved.clear();
     m_recordSaveFailed = false;
+    m_recordUnsynced = false;
     m_transferEnd.clear();
     const int shownBefore = m_runReason ? m_runReason->Shown() : 0;
     const bool sent = m_ops.RunSetupTransfer && m_ops.RunSetupTransfer(m_state, 0, firmware);
@@ -193,6 +194,8 @@ bool frmMain::TransmitSetupToUnitFor(const QString& firmwareRead)
             extra::LangMsgBox(190, Exclamation, {m_setup->FileTitle(), m_setup->Filename()});
         else
             extra::LangMsgBox(272, Exclamation, {m_setup->Filename(), m_setup->FileFailure()});
+    } else if (m_recordUnsynced) {
+        extra::LangMsgBox(282, Exclamation, {m_setup->Filename()}, m_setup->FileFailure());
     }
     return true;
 }
@@ -230,6 +233,8 @@ void frmMain::KeepTransferRecord()
         why = m_setup->FileFailure().isEmpty() ? QStringLiteral("the file was changed by another program since it was read")
                                                : m_setup->FileFailure();
         m_recordSaveFailed = true;
+    } else {
+        m_recordUnsynced = !m_setup->FileFailure().isEmpty();
     }
     if (!why.isEmpty())
         m_recordNotSaved = QStringLiteral("the transfer record was not saved in %1: %2").arg(path, why);
@@ -303,7 +308,8 @@ bool frmMain::CmdEmail()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
     }
-    extra::ShowStatusMessage(253);
+    // The mail's window shows it went; a save a cut may still undo is said instead.
+    SaidSaved(253);
     return true;
 }
 

@@ -455,7 +455,10 @@ bool WriteTextReport(MainState& state, const QString& fileName)
         extra::ShowStatusMessage(237, {}, reason);
         return false;
     }
-    extra::ShowStatusMessage(236, {QFileInfo(fileName).fileName()});
+    if (reason.isEmpty())
+        extra::ShowStatusMessage(236, {QFileInfo(fileName).fileName()});
+    else // written, but its folder was not synced
+        extra::ShowStatusMessage(282, {QFileInfo(fileName).fileName()}, reason);
     // The report is written; a viewer that will not start is only reported.
     if (state.DebugInfo && !platform::Shell::Instance().OpenDocument(fileName))
         platform::MessagePresenter::Instance().Show(

@@ -479,8 +479,12 @@ frmPrint::PrintResult frmPrint::PrintDocument()
         NotPrintedMessage(WithWhy(QStringLiteral("the file '") + file + QStringLiteral("' could not be written"), failure));
         return NotPrinted;
     }
-    // The platform's PDF output names the file it wrote; a printer is named by its own name.
-    extra::ShowStatusMessage(255, {m_device == platform::Printers::PdfOutput ? file : m_device});
+    // The platform's PDF output names the file it wrote; a printer is named by its own name. A
+    // file whose folder could not be synced is written, but a cut may undo it.
+    if (!failure.isEmpty())
+        extra::ShowStatusMessage(282, {file}, failure);
+    else
+        extra::ShowStatusMessage(255, {m_device == platform::Printers::PdfOutput ? file : m_device});
     return Printed;
 }
 

@@ -41,8 +41,11 @@ bool AskSaveName(MainState& state, QString& path)
 bool WriteChosenLog(const QString& path, const QVector<qint32>& words)
 {
     QString reason;
-    if (WriteSetupLog(path, words, &reason))
+    if (WriteSetupLog(path, words, &reason)) {
+        if (!reason.isEmpty()) // written, but its folder was not synced
+            extra::ShowStatusMessage(282, {QFileInfo(path).fileName()}, reason);
         return true;
+    }
     extra::LangMsgBox(190, platform::MsgStyle::Exclamation, {QFileInfo(path).fileName(), path}, reason);
     return false;
 }

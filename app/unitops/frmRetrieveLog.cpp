@@ -2,6 +2,7 @@
 
 #include "app/pages/PageApis.h"
 #include "app/pages/common/PageCommon.h"
+#include "extra/TextSet.h"
 #include "extra/extra.h"
 #include "app/services/modDiv.h"
 #include "app/services/modRegistry.h"
@@ -47,8 +48,12 @@ QByteArray TitleLines(int section)
     return title + kCrLf + QByteArray(title.size(), '-') + kCrLf + kCrLf;
 }
 
-// The program's own lines go into the log in the unit's single-byte code page.
-QByteArray Ansi(const QString& text) { return platform::AnsiCodePage::FromUnicode(text); }
+// The program's own lines go into the log in the unit's single-byte code page; the date of the
+// user's locale in its nearest letters (digits of any script as 0-9), never "?".
+QByteArray Ansi(const QString& text)
+{
+    return platform::AnsiCodePage::FromUnicode(extra::NearestText(extra::TextSet::Setup, text));
+}
 
 qint64 Now() { return platform::TimeSource::Instance().Milliseconds(); }
 
@@ -244,7 +249,7 @@ void frmRetrieveLog::OnDownload()
 
     const QString started = QStringLiteral("Receive log started ");
     m_log = Ansi(started + DateText()) + kCrLf;
-    m_log += QByteArray((started + DateText()).size(), '=') + kCrLf + kCrLf + kCrLf;
+    m_log += QByteArray(Ansi(started + DateText()).size(), '=') + kCrLf + kCrLf + kCrLf;
     m_log += TitleLines(0);
     m_timTimer->setInterval(platform::TimeSource::Instance().TimerInterval(kSilenceCheckMs));
     m_timTimer->start();
@@ -339,7 +344,7 @@ void frmRetrieveLog::AppendAnswer(const QString& cut)
 void frmRetrieveLog::AppendLastLine(const QString& words)
 {
     const QString line = words + DateText();
-    m_log += kCrLf + kCrLf + QByteArray(line.size(), '=') + kCrLf + Ansi(line);
+    m_log += kCrLf + kCrLf + QByteArray(Ansi(line).size(), '=') + kCrLf + Ansi(line);
 }
 
 void frmRetrieveLog::EndIncomplete()
@@ -398,10 +403,13 @@ void frmRetrieveLog::ShowText()
         m_logFile = path;
         const QString where = QDir::toNativeSeparators(path);
         // Without a viewer the file is still there: say where, the clipboard is not needed.
-        platform::StatusSink::Instance().SetStatusText(
-            platform::Shell::Instance().OpenDocument(path)
-                ? QStringLiteral("The Control Unit Log was written to ") + where
-                : QStringLiteral("No text viewer could be opened. The Control Unit Log was written to ") + where);
+        const bool shown = platform::Shell::Instance().OpenDocument(path);
+        if (!reason.isEmpty()) // written, but its folder was not synced
+            extra::ShowStatusMessage(282, {where}, reason);
+        else
+            platform::StatusSink::Instance().SetStatusText(
+                shown ? QStringLiteral("The Control Unit Log was written to ") + where
+                      : QStringLiteral("No text viewer could be opened. The Control Unit Log was written to ") + where);
         return;
     }
     // Said as it is: the file could not be written, why, and where the text went instead.

@@ -1,17 +1,20 @@
 #pragma once
 // The ways a text reaches a box: keys (a character beyond 16 bits as one key), a paste, a drop,
-// an input method's commit, and a dead key composed by an input method.
+// an input method's commit, a dead key composed by an input method, and the Paste of the box's
+// own menu (a right click).
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 namespace testing_doubles {
 
-enum class Road { Keys, Paste, Drop, InputMethod, DeadKey };
+enum class Road { Keys, Paste, Drop, InputMethod, DeadKey, MenuPaste };
 
 inline void Enter(QWidget* box, const QString& text, Road road)
 {
@@ -43,6 +46,17 @@ inline void Enter(QWidget* box, const QString& text, Road road)
         QApplication::sendEvent(target, &drop);
     if (road == Road::InputMethod)
         compose(QString(), text);
+    if (road == Road::MenuPaste) { // whether the menu runs inside the right click or after it
+        QTimer::singleShot(0, [] {
+            for (QAction* action : QApplication::activePopupWidget()->actions())
+                if (action->text().startsWith(QStringLiteral("&Paste")))
+                    action->trigger();
+            QApplication::activePopupWidget()->close();
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QApplication::sendEvent(target, &click);
+        QCoreApplication::processEvents();
+    }
 }
 
 // What no box of one line takes, by each road: refused whole, the character named by its code.
@@ -55,6 +69,7 @@ inline const Refusal kOneLineRefusals[] = {
     {Road::Keys, "\U0001F600", "\"\U0001F600\" (U+1F600)"}, {Road::Paste, "a\nb", "U+000A"},
     {Road::Drop, "a\r\nb", "U+000D"}, {Road::Paste, "a\tb", "U+0009"},
     {Road::Paste, QString("a") + QChar(0) + "b", "U+0000"}, {Road::Paste, "Ab\u00adlauf", "U+00AD"},
+    {Road::MenuPaste, "a\U0001F600", "\"\U0001F600\" (U+1F600)"},
 };
 
 } // namespace testing_doubles

@@ -104,7 +104,8 @@ TEST_F(InfoTest, TheAuthorFallsBackToTheComputerNameAndThenNA)
     } rows[] = {{"", "BENCH-PC", "{AUTHOR}", "", "BENCH-PC"}, {"", "", "{AUTHOR}", "", "N/A"},
                 {"\u0141ukasz", "", "{AUTHOR}", "", "LUKASZ"}, {"Zo\u00eb", "", "{AUTHOR}", "", "ZOE"},
                 {"\u0418\u0432\u0430\u043d", "bench", "{AUTHOR}", "", "BENCH"},
-                {"", "", "{FILENAME}", "Stra\u00dfe \u03a9\u20131\U0001F600.QRN", "Strasse Ohm-1.QRN"}};
+                {"", "", "{FILENAME}", "Stra\u00dfe \u03a9\u20131\U0001F600.QRN", "Strasse Ohm-1.QRN"},
+                {"", "", "{FILENAME}", "Tank \u0661\u0662 \u09e9.QRN", "Tank 12 3.QRN"}};
     for (const auto& r : rows) {
         doubles.system.user = r.user;
         doubles.system.computer = r.computer;

@@ -249,7 +249,7 @@ TEST(QtSaveDialog, AsksAboutAndGivesBackTheNameWithTheSuffix)
                     }
                     typed = true;
                     if (row.keyByKey)
-                        QTest::keyClicks(edit, row.typed);
+                        QTest::keyClicks(edit, row.typed, Qt::NoModifier, 100); // the completion answers between keys
                     else
                         edit->setText(row.typed);
                     // A name the system opens can be taken by the button as well.

@@ -35,7 +35,7 @@ QByteArray Bytes(int n)
 // written and then replaced), or a cut: the writer killed between the temporary file's creation
 // and its rename (with a later write of the file where the row is told done). A write that cannot
 // land whole must leave the old file byte for byte, and no stray file; one told done has synced
-// the file and then, with the new name in it, its folder.
+// the file and then, with the new name in it, its folder, or says why its folder was not.
 TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
 {
     using Fault = platform::WholeFileTesting::Fault;
@@ -71,6 +71,7 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
         {4000, 15000, 0, false, Fault::None, nullptr, "b.QRN", true},
         {-1, 15000, 0, false, Fault::None, nullptr, "b.QRN", true},
         {4000, 15000, 0, true, Fault::NoUnnamedFile, nullptr, "b.QRN", true},
+        {4000, 15000, 0, true, Fault::FolderSyncFails, "Input/output error"}, // written, not kept from a cut
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.oldSize << " -> " << row.newSize << " cap " << row.cap);
@@ -114,8 +115,8 @@ TEST(WholeFile, EitherTheNewBytesInFullOrTheOldFileUntouched)
             platform::WholeFileTesting::SetFault(Fault::None);
         }
         platform::WholeFileTesting::SetOnSync({});
-        if (row.ok)
-            EXPECT_EQ(synced.join('|').toStdString(), (path + '|' + dir.path() + " new").toStdString());
+        if (row.ok) // a folder that refused its sync is said so instead
+            EXPECT_EQ(synced.join('|'), path + (row.fault == Fault::FolderSyncFails ? "" : '|' + dir.path() + " new"));
         if (row.reason)
             EXPECT_EQ(reason, row.reason);
         EXPECT_EQ(ok, row.ok) << reason.toStdString();

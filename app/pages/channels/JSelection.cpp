@@ -98,6 +98,13 @@ bool IdentifierFromRow(qint32 inputType, const QSqlRecord& row, JData& values)
     return false;
 }
 
+// A parameter's name from the reference database, which no box checked, as the description: in
+// the letters the unit shows.
+void ShowName(QLineEdit* description, const QString& name)
+{
+    description->setText(extra::NearestText(extra::TextSet::Unit, name));
+}
+
 QString ParameterName(const QString& rowText)
 {
     const int open = rowText.lastIndexOf(QLatin1Char('('));
@@ -252,7 +259,7 @@ void DigitalJSelection::cmbDigitalJ_Click()
         input->SetJValues(values);
     }
     if (m_c.txtDigitalDescription)
-        m_c.txtDigitalDescription->setText(name);
+        ShowName(m_c.txtDigitalDescription, name);
     if (m_c.showInputValues)
         m_c.showInputValues(input);
 }
@@ -428,7 +435,7 @@ void AnalogJSelection::cmbAnalogJ_Click()
         input->SetJValues(values);
     }
     if (m_c.txtAnalogDescription)
-        m_c.txtAnalogDescription->setText(name);
+        ShowName(m_c.txtAnalogDescription, name);
     if (m_c.showInputValues)
         m_c.showInputValues(input);
 }
@@ -436,5 +443,5 @@ void AnalogJSelection::cmbAnalogJ_Click()
 void AnalogJSelection::cmbAnalogJ_KeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode == 13 && m_c.cmbAnalogJ && m_c.txtAnalogDescription)
-        m_c.txtAnalogDescription->setText(m_c.cmbAnalogJ->currentText());
+        ShowName(m_c.txtAnalogDescription, m_c.cmbAnalogJ->currentText());
 }

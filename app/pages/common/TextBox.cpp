@@ -3,6 +3,9 @@
 #include "app/pages/common/PageCommon.h"
 #include "extra/TextSet.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QValidator>
 
 namespace pagecommon {
@@ -52,6 +55,15 @@ bool TextBox::event(QEvent* event)
     const ScopedFlag user(m_userEdit);
     m_before = text();
     return QLineEdit::event(event);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Deleted here, unless something deleted it while it was up.
+    const QPointer<QMenu> menu(createStandardContextMenu());
+    if (menu)
+        menu->exec(event->globalPos());
+    delete menu.data();
 }
 
 } // namespace pagecommon

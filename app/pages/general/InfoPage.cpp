@@ -256,5 +256,7 @@ void InfoPage::SaveTemplate()
         extra::LangMsgBox(190, platform::MsgStyle::Exclamation, {QFileInfo(fileName).fileName(), fileName}, reason);
         return;
     }
+    if (!reason.isEmpty()) // written, but its folder was not synced
+        extra::ShowStatusMessage(282, {QFileInfo(fileName).fileName()}, reason);
     modRegistry::SaveInfoTemplate(fileName);
 }

@@ -5,6 +5,7 @@
 #include "datamodel/XelMain.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileIdentity.h"
+#include "platform/WholeFileTesting.h"
 #include "tests/common/FileRefusals.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/NonRegularFiles.h"
@@ -27,6 +28,7 @@ namespace {
 
 // The system's own words for an error.
 QString Strerror(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+using Fault = platform::WholeFileTesting::Fault;
 
 class DocumentCommands : public FrameTest {
 protected:
@@ -578,7 +580,7 @@ TEST_F(DocumentCommands, ReplacingAFileWithDataThisVersionDoesNotReadAsksFirst)
 // since this window read or last saved it only after question 146 (No the default).
 TEST_F(DocumentCommands, SaveAsksBeforeReplacingAFileChangedSinceThisWindowReadIt)
 {
-    enum Other { TheySaveFirst, WeSaveFirst, SameSizeTimePutBack, FlagClearedHere };
+    enum Other { TheySaveFirst, WeSaveFirst, SameSizeTimePutBack, FlagClearedHere, WeSaveUnsynced };
     const struct Row {
         Other other;
         const char* action;
@@ -587,7 +589,7 @@ TEST_F(DocumentCommands, SaveAsksBeforeReplacingAFileChangedSinceThisWindowReadI
     } rows[] = {{TheySaveFirst, "save", No, true, false},       {TheySaveFirst, "save", Yes, true, true},
                 {WeSaveFirst, "save", No, true, false},         {SameSizeTimePutBack, "save", No, true, false},
                 {FlagClearedHere, "save", No, false, true},     {TheySaveFirst, "saveas", No, false, false},
-                {WeSaveFirst, "exit", No, false, false}};
+                {WeSaveFirst, "exit", No, false, false},       {WeSaveUnsynced, "save", No, false, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.other << " " << row.action << " " << row.answer);
         const QString path = WriteSetup("two.QRN");
@@ -595,8 +597,9 @@ TEST_F(DocumentCommands, SaveAsksBeforeReplacingAFileChangedSinceThisWindowReadI
         doubles.keys.shift = true; // no question about the last row's changes
         ASSERT_TRUE(window->OpenSetupByName(path));
         doubles.keys.shift = false;
-        if (row.other == WeSaveFirst) {
+        if (row.other == WeSaveFirst || row.other == WeSaveUnsynced) {
             Change();
+            const platform::WholeFileTesting::ScopedFault fault(row.other == WeSaveUnsynced ? Fault::FolderSyncFails : Fault::None);
             window->ToolClick("save");
         }
         platform::FileStamp stamp;
@@ -608,7 +611,7 @@ TEST_F(DocumentCommands, SaveAsksBeforeReplacingAFileChangedSinceThisWindowReadI
             platform::FileIdentity::Instance().SetLastWriteTime(path, stamp);
         } else if (row.other == FlagClearedHere) {
             window->PanelDblClick("ro");
-        } else { // the other window's save
+        } else if (row.other != WeSaveUnsynced) { // the other window's save
             WriteSetup("two.QRN", [](XelObject& d) { d.Main()->SetIDNumber(77); });
         }
         const QByteArray before = Bytes(path);
@@ -658,7 +661,7 @@ TEST_F(DocumentCommands, ReadOnlyFileShowsInTheCaptionAndAsksBeforeSaving)
 TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
 {
     enum Writer { SaveAs, Export, Template };
-    enum Outcome { Refused, Declined, Written };
+    enum Outcome { Refused, Declined, Written, Unsynced }; // written, but its folder refused its sync
     const std::string tooLong = std::string(252, 'n') + ".txt";
     window->UnitOps().CmdExportAsText = reports::CmdExportAsText;
     window->Tabs()->setCurrentIndex(6); // the Info page, whose button saves the template
@@ -683,6 +686,7 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
         {"ro.txt", 'f', Declined, {No}, "ro.txt"},
         {"ro.txt", 'f', Written, {Yes}, "ro.txt"},
         {"link.txt", 'l', Written, {}, "target.txt"},
+        {"unsynced.txt", 'f', Unsynced, {}, nullptr, Strerror(EIO)},
     };
     const QString mine = Path("mine.QRN");
     ShareTheFolder();
@@ -702,7 +706,7 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
                 QFile::setPermissions(folder.filePath(row.holder), QFile::ReadOwner | QFile::WriteOwner);
                 WriteBytes(folder.filePath(row.holder), "old");
             }
-            if (row.outcome != Refused && row.kind == 'f')
+            if ((row.outcome == Declined || row.outcome == Written) && row.kind == 'f')
                 ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
             dialogs.answers = {mine};
             window->ToolClick("saveas");
@@ -715,6 +719,7 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
                 std::optional<testing_files::AsOrdinaryUser> user;
                 if (row.ordinary)
                     user.emplace();
+                const platform::WholeFileTesting::ScopedFault fault(row.outcome == Unsynced ? Fault::FolderSyncFails : Fault::None);
                 if (writer == SaveAs)
                     window->ToolClick("saveas");
                 else if (writer == Export)
@@ -731,18 +736,19 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
             EXPECT_EQ(Shown(), shown) << name;
             const QString title = QFileInfo(path).fileName();
             // "" where the road says nothing about the write.
-            const QString status[3][3] = {{Lang(260) + " " + row.why + ".", Lang(260), Lang(234, {title})},
-                                          {Lang(237) + " " + row.why + ".", "", Lang(236, {title})},
-                                          {"", "", ""}};
+            const QString unsynced = Lang(282, {title}) + " " + row.why + ".";
+            const QString status[3][4] = {{Lang(260) + " " + row.why + ".", Lang(260), Lang(234, {title}), unsynced},
+                                          {Lang(237) + " " + row.why + ".", "", Lang(236, {title}), unsynced},
+                                          {"", "", "", unsynced}};
             if (status[writer][row.outcome].isEmpty())
                 EXPECT_TRUE(Status() != Lang(237) && Status() != Lang(236, {title}) && Status() != Lang(260)) << name;
             else
                 EXPECT_EQ(Status(), status[writer][row.outcome]) << name;
-            const bool saved = writer == SaveAs && row.outcome == Written;
+            const bool saved = writer == SaveAs && row.outcome >= Written;
             EXPECT_EQ(window->XelObject()->Filename(), saved ? path : mine) << name;
             EXPECT_EQ(window->XelObject()->Changed(), !saved) << name;
             EXPECT_EQ(window->windowTitle(), "Quarno Q2 - " + (saved ? title : QStringLiteral("mine.QRN"))) << name;
-            if (writer == Template && row.outcome == Written)
+            if (writer == Template && row.outcome >= Written)
                 EXPECT_EQ(doubles.settings->Value("InfoTemplate").value_or(""), path) << name;
             if (row.holder)
                 EXPECT_EQ(Bytes(folder.filePath(row.holder)) == "old", row.outcome != Written) << name;
@@ -752,7 +758,7 @@ TEST_F(DocumentCommands, NoWriterReplacesWhatIsNoRegularFile)
         // Nothing was created beside the names, nor where the dangling link points.
         EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   (QStringList{"dangling.txt", "devlink.txt", "folder.txt", "link.txt", "pipe.txt", "pipelink.txt",
-                               "ro.txt", "target.txt"}))
+                               "ro.txt", "target.txt", "unsynced.txt"}))
             << writer;
     }
     EXPECT_EQ(testing_files::KindAt("/dev/null"), 'c');

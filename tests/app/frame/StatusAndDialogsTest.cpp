@@ -26,6 +26,7 @@
 #include "app/unitops/frmRetrieveLog.h"
 #include "app/unitops/frmServicePassword.h"
 #include "app/unitops/UnitOps.h"
+#include "platform/WholeFileTesting.h"
 #include "platform/DialogFrame.h"
 #include "platform/MessagePresenter.h"
 #include "platform/Printers.h"
@@ -695,6 +696,7 @@ TEST_F(StatusBar, EmailSavesFirstAndAttachesTheFile)
         bool starts;
         bool result;
         QString asked, status;
+        bool unsynced = false; // the save's folder refuses its sync
     };
     const Row rows[] = {
         {"new setup, No", false, false, {No}, "", true, false, Lang(132), ""},
@@ -702,6 +704,8 @@ TEST_F(StatusBar, EmailSavesFirstAndAttachesTheFile)
         {"new setup, save refused", false, false, {Yes}, "gone/mail.QRN", true, false, Lang(132),
          Lang(260) + " " + std::strerror(ENOENT) + "."},
         {"new setup, saved", false, false, {Yes}, "mail.QRN", true, true, Lang(132), Lang(253)},
+        {"changed file, unsynced", true, true, {Yes}, "", true, true, Lang(133, {"mail.QRN"}),
+         Lang(282, {"mail.QRN"}) + " " + std::strerror(EIO) + ".", true},
         {"changed file, No", true, true, {No}, "", true, false, Lang(133, {"mail.QRN"}), ""},
         {"unchanged file", true, false, {}, "", true, true, "", Lang(253)},
         {"mail program fails", true, false, {}, "", false, false, Lang(174), Lang(254)},
@@ -724,7 +728,11 @@ TEST_F(StatusBar, EmailSavesFirstAndAttachesTheFile)
         dialogs.answers = {row.saveAs.isEmpty() ? QString() : Path(row.saveAs)};
         window->SetStatusText("");
         const QByteArray before = row.hasFile ? Bytes(Path("mail.QRN")) : QByteArray();
-        EXPECT_EQ(window->CmdEmail(), row.result) << name;
+        {
+            const platform::WholeFileTesting::ScopedFault fault(row.unsynced ? platform::WholeFileTesting::Fault::FolderSyncFails
+                                                                              : platform::WholeFileTesting::Fault::None);
+            EXPECT_EQ(window->CmdEmail(), row.result) << name;
+        }
         EXPECT_EQ(Shown(), row.asked.isEmpty() ? QStringList() : QStringList{row.asked}) << name;
         EXPECT_EQ(Status(), row.status) << name;
         if (row.result || !row.starts) {

@@ -16,6 +16,7 @@
 #include "app/unitops/UnitOps.h"
 #include "app/unitops/frmComm.h"
 #include "platform/FileIdentity.h"
+#include "platform/WholeFileTesting.h"
 #include "platform/SystemInfo.h"
 #include "seriallink/XelCommTesting.h"
 #include "tools/ecxsim/PtyServer.h"
@@ -316,6 +317,14 @@ TEST_F(UnitCommands, AReSaveAfterTransmitThatFailsIsReported)
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(Shown(), QStringList{Lang(272, {path, reason})});
     EXPECT_EQ(doubles.presenter.shown.value(0).style, platform::MsgStyle::Exclamation);
+    // Written, but its folder refused its sync: said to be not yet safe from a cut.
+    doubles.presenter.shown.clear();
+    {
+        const platform::WholeFileTesting::ScopedFault fault(platform::WholeFileTesting::Fault::FolderSyncFails);
+        EXPECT_TRUE(window->TransmitSetupToUnit());
+    }
+    EXPECT_NE(Bytes(path), before);
+    EXPECT_EQ(Shown(), QStringList{Lang(282, {path}) + "\n" + window->XelObject()->FileFailure() + "."});
 }
 
 TEST_F(UnitCommands, AVerifiedTransmitLeavesAnOlderFormatFileToTheUser)

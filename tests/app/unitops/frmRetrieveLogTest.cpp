@@ -421,12 +421,14 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
         bool folderIsAFile;
         bool written;
         int error = 0; // the system's reason it was not
+        bool unsynced = false; // written, but its folder refuses its sync
     };
     const Case cases[] = {
         {"viewer opens", true, 0, false, true},
         {"no viewer", false, 0, false, true},
         {"disk full", true, 100, false, false, EFBIG},
         {"folder not makeable", false, 0, true, false, ENOTDIR},
+        {"folder not synced", true, 0, false, true, EIO, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,6 +447,8 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
         w->SetLogFolder(folder);
         QStringList synced; // the new folder in its parent, the file in the folder
         platform::WholeFileTesting::SetOnSync([&](const QString& name) { synced << name; });
+        using platform::WholeFileTesting::Fault;
+        std::optional<platform::WholeFileTesting::ScopedFault> fault(std::in_place, c.unsynced ? Fault::FolderSyncFails : Fault::None);
         Click(w.get(), "cmdDownload");
         for (int section = 0; section < 3; ++section) {
             Drain();
@@ -456,9 +460,13 @@ TEST_F(frmRetrieveLogTest, WithoutAViewerTheStatusSaysWhereTheFileIs)
             Silence(2000);
         }
         platform::WholeFileTesting::SetOnSync({});
+        fault.reset();
         ASSERT_EQ(w->CurrentState(), State::Done);
+        if (c.unsynced)
+            EXPECT_EQ(doubles.status.text, Message(282, {QDir::toNativeSeparators(w->LogFile())}) + " " + std::strerror(c.error) + ".");
         if (c.written) {
-            EXPECT_EQ(synced.join('|').toStdString(), (doubles.dir.path() + '|' + w->LogFile() + '|' + folder).toStdString());
+            EXPECT_EQ(synced.join('|').toStdString(),
+                      (doubles.dir.path() + '|' + w->LogFile() + (c.unsynced ? "" : '|' + folder)).toStdString());
             EXPECT_TRUE(Shown().isEmpty());
             ASSERT_FALSE(w->LogFile().isEmpty());
             EXPECT_TRUE(QFile::exists(w->LogFile()));

@@ -56,14 +56,14 @@ protected:
 TEST_F(StringTable, HoldsTheExpectedNumberOfTextsPerBlock)
 {
     const std::string update = Pinned("the totals and the row of the text's range in this test (a new range gets a row)");
-    EXPECT_EQ(LibraryTexts().size(), 936) << update;
-    EXPECT_EQ(CountIn(0, 9999), 407) << update;
+    EXPECT_EQ(LibraryTexts().size(), 937) << update;
+    EXPECT_EQ(CountIn(0, 9999), 408) << update;
     EXPECT_EQ(CountIn(10000, 65535), 529) << update;
 
     struct Range { int from, to, count; };
     const Range ranges[] = {
-        {10, 13, 4},     {94, 199, 106},   {201, 212, 9},   {220, 281, 43},  {301, 306, 6},
-        {810, 866, 40},  {901, 936, 28},  {1000, 1394, 44}, {2001, 2313, 13}, {3001, 3002, 2},
+        {10, 13, 4},     {94, 199, 106},   {201, 212, 9},   {220, 289, 44},  {301, 306, 6},
+        {810, 866, 40},  {901, 937, 28},  {1000, 1394, 44}, {2001, 2313, 13}, {3001, 3002, 2},
         {4001, 4004, 4}, {5018, 5054, 33}, {5118, 5175, 49}, {6000, 6251, 10}, {7000, 7015, 16},
     };
     int sum = 0;
@@ -71,7 +71,7 @@ TEST_F(StringTable, HoldsTheExpectedNumberOfTextsPerBlock)
         EXPECT_EQ(CountIn(r.from, r.to), r.count) << r.from << "-" << r.to << update;
         sum += r.count;
     }
-    EXPECT_EQ(sum, 407) << "a program text lies outside the known ranges" << update;
+    EXPECT_EQ(sum, 408) << "a program text lies outside the known ranges" << update;
 
     for (int k = 0; k < kBlocks; ++k)
         EXPECT_EQ(CountIn(Base(k), Base(k) + 999), k == 7 ? 52 : 53) << "block " << Base(k) << update;
