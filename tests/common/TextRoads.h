@@ -53,7 +53,7 @@ inline void Enter(QWidget* box, const QString& text, Road road)
                     action->trigger();
             QApplication::activePopupWidget()->close();
         });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(target, &click);
         QCoreApplication::processEvents();
     }
