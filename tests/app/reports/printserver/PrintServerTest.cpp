@@ -42,6 +42,11 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -1290,6 +1295,113 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
             EXPECT_EQ(after.copies, row.jobCopies);
         proxy.StopNow();
         window.hide();
+    }
+}
+
+namespace {
+
+// The program run from a terminal: a session of its own whose controlling terminal is a
+// pseudo-terminal, which the test reads and types on; standard error stays a pipe.
+class OnTerminal {
+public:
+    ~OnTerminal()
+    {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(kDeadlineMs);
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    bool Start(const QStringList& args, const QProcessEnvironment& environment)
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return false;
+        const QByteArray slave = ::ptsname(m_master);
+        child.setChildProcessModifier([slave] {
+            ::setsid();
+            ::ioctl(::open(slave.constData(), O_RDWR), TIOCSCTTY, 0);
+        });
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationDirPath() + "/quarno", args);
+        return child.waitForStarted(kDeadlineMs);
+    }
+    // What the terminal shows, once it holds text so many times (or the deadline passed).
+    QByteArray WaitFor(const QByteArray& text, int times)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_shown.count(text) < times && clock.elapsed() < kDeadlineMs) {
+            pollfd ready{m_master, POLLIN, 0};
+            char bytes[256];
+            const ssize_t got = ::poll(&ready, 1, 20) > 0 ? ::read(m_master, bytes, sizeof bytes) : 0;
+            m_shown += QByteArray(bytes, got > 0 ? int(got) : 0);
+        }
+        return m_shown;
+    }
+    void Type(const QByteArray& keys) { [[maybe_unused]] const ssize_t n = ::write(m_master, keys.constData(), size_t(keys.size())); }
+
+    QProcess child;
+
+private:
+    int m_master = -1;
+    QByteArray m_shown;
+};
+
+} // namespace
+
+// A print from the command line whose server asks for a password, from a terminal: the prompt
+// is on the terminal as lp's; a wrong password is asked again, and nothing typed ends it as a
+// password refusal; Ctrl+C at the prompt ends the run at once, with its line.
+TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
+{
+    PrivateCupsd cupsd;
+    const QString why = cupsd.Start({{"Q"}}, {},
+                                    "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\nRequire valid-user\n"
+                                    "</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"
+                                    "DefaultPolicy password\n",
+                                    "PeerCred Off\n");
+    if (!why.isEmpty())
+        GTEST_SKIP() << "no private print server: " << why.toStdString();
+    const QString file = cupsd.dir.filePath("print me.QRN");
+    ASSERT_TRUE(setup->SaveFile(file));
+    const QString notPrinted = "Quarno: exit 4, the setup was not printed: printer 'Q': ";
+    struct Row {
+        const char* what;
+        QList<QByteArray> typed; // at each prompt
+        QString line; // the program's last line on standard error starts so
+    } rows[] = {
+        {"a wrong password, then none", {"wrong\n", "\n"},
+         notPrinted + "the print server asks for a user name and password and nothing was printed."},
+        {"Ctrl+C at the prompt", {"\x03"}, notPrinted + "the print was stopped by SIGINT."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", cupsd.dir.filePath("config"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("CUPS_SERVER", cupsd.Socket());
+        environment.insert("CUPS_SERVERROOT", cupsd.Root());
+        environment.insert("PRINTER", "Q");
+        OnTerminal run;
+        ASSERT_TRUE(run.Start({"-p", file}, environment));
+        QElapsedTimer clock;
+        for (int i = 0; i < row.typed.size(); ++i) {
+            const QByteArray shown = run.WaitFor("?  ", i + 1);
+            ASSERT_EQ(shown.count("Password for "), i + 1) << shown.constData();
+            clock.start();
+            run.Type(row.typed[i]);
+        }
+        ASSERT_TRUE(run.child.waitForFinished(kDeadlineMs));
+        EXPECT_LT(clock.elapsed(), kPrintWithinMs / 4) << "it ended at once";
+        const QString errors = QString::fromLocal8Bit(run.child.readAllStandardError());
+        EXPECT_EQ(run.child.exitCode(), 4) << errors.toStdString();
+        const QStringList said = errors.split('\n').filter("Quarno: ");
+        ASSERT_EQ(said.size(), 2) << errors.toStdString();
+        EXPECT_TRUE(said[0].contains("asks for a user name and password (Ctrl+C")) << said[0].toStdString();
+        EXPECT_EQ(said[1], row.line);
+        EXPECT_EQ(cupsd.Jobs("Q").jobs, 0);
     }
 }
 
