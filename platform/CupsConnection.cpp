@@ -248,7 +248,7 @@ void Refused(ipp_t* response, CupsAnswer& answer, const PrintWatch& watch, http_
 {
     if (!watch.Stopped() && Unauthorized(response, http)) {
         answer.status = CupsAnswer::Failed;
-        answer.reason = QStringLiteral("the print server asks for a user name and password and nothing was printed");
+        answer.reason = QStringLiteral("the print server asks for a user name and password");
         return;
     }
     if (watch.GivenUp() || !response) {

@@ -457,9 +457,12 @@ public:
     {
         return OnConnection([](http_t* http) {
             cups_dest_t* dests = nullptr;
+            // A server that asks for a password answers too; nobody gives it one here.
+            cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
+                               nullptr);
             const int count = cupsGetDests2(http, &dests);
             cupsFreeDests(count, dests);
-            return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+            return cupsLastError() <= IPP_STATUS_OK_CONFLICTING || cupsLastError() == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
         });
     }
     struct Made {
@@ -1070,6 +1073,9 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
                              "</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"
                              "DefaultPolicy password\n";
     const QString refused = "printer 'Q': the print server asks for a user name and password and nothing was printed.";
+    // And for its printers and a queue's attributes too.
+    QString passwordAll = password;
+    passwordAll.replace("Create-Job Print-Job", "Create-Job Print-Job CUPS-Get-Printers CUPS-Get-Default Get-Printer-Attributes");
     struct Row {
         const char* what;
         int delay = 0; // each answer late by so many seconds
@@ -1093,6 +1099,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         QString chosen = {};        // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
         bool lp = false;         // the other print is lp's, its document still arriving until this print ends
         bool terminal = false;   // a terminal with a password typed on it is at hand
+        bool minimized = false;  // the window prints minimized
     } rows[] = {
         {"answers at once", 0, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
         {"each answer a second late", 1, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
@@ -1157,6 +1164,11 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
          .cancels = 0, .server = password, .terminal = true},
         {.what = "a server that asks for a password, from -p without a terminal", .says = {refused}, .completes = 0,
          .cancels = 0, .server = password},
+        {.what = "a server that asks for a password for its printers, from the window", .copies = 1,
+         .says = {"printer 'Q': the print server asks for a user name and password."}, .completes = 0, .cancels = 0,
+         .server = passwordAll, .terminal = true},
+        {.what = "a server that asks for a password, from a minimized window", .copies = 1, .says = {refused},
+         .completes = 0, .cancels = 0, .server = password, .terminal = true, .minimized = true},
     };
     std::unique_ptr<PrivateCupsd> small;
     for (const Row& row : rows) {
@@ -1165,7 +1177,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (row.refuses || !row.server.isEmpty()) {
             small = std::make_unique<PrivateCupsd>();
             const QString failed = small->Start({{"Q"}}, {}, row.refuses ? "MaxRequestSize 20k\n" : row.server,
-                                                row.server == password ? "PeerCred Off\n" : QString());
+                                                row.server.contains("AuthType") ? "PeerCred Off\n" : QString());
             ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
             server = small.get();
         }
@@ -1212,7 +1224,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         });
         if (row.copies > 0) {
             // Through the Print dialog, from the window on show.
-            window.show();
+            row.minimized ? window.showMinimized() : window.show();
             // The stored printer is the row's, the default the queue itself.
             env.Set("PRINTER", "Q");
             platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
@@ -1252,7 +1264,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (row.lp)
             EXPECT_TRUE(lpSaid.startsWith("request id is Q-")) << lpSaid.toStdString();
         // Once the job's creation went out, a later signal's line says a print job may stay.
-        const bool created = row.point != P::Connect && row.point != P::Queue && row.server != password;
+        const bool created = row.point != P::Connect && row.point != P::Queue && !row.server.contains("AuthType");
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJob) != 0, created);
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJobHeld) != 0, row.printed);
         for (const QString& said : row.says)
@@ -1289,7 +1301,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (leftSaid)
             EXPECT_EQ(after.completed, before.completed + (row.lp ? 1 : 0));
         // A refusal for a password made no job, and says none may stay.
-        if (row.server == password)
+        if (row.server.contains("AuthType"))
             EXPECT_TRUE(after.jobs == before.jobs && !leftSaid);
         if (row.jobCopies)
             EXPECT_EQ(after.copies, row.jobCopies);
