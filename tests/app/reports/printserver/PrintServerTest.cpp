@@ -844,6 +844,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // A paper a few points off Qt's keeps the queue's own name and size, listed and printed.
         {"the queue's own paper chosen in the set-up", {}, {}, "Own", {{"media", ra4.name()}}, ra4, {}, true, {},
          {QPageSize::A4, ra4, QPageSize::FanFoldGerman}},
+        {"the queue's own paper chosen in the preview", {}, {}, "Own", {{"media", ra4.name()}}, ra4, {}, false, ra4.name(), {},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
