@@ -1312,69 +1312,16 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     }
 }
 
-namespace {
-
-// The program run from a terminal: a session of its own whose controlling terminal is a
-// pseudo-terminal, which the test reads and types on; standard error stays a pipe.
-class OnTerminal {
-public:
-    ~OnTerminal()
-    {
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished(kDeadlineMs);
-        }
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool Start(const QStringList& args, const QProcessEnvironment& environment)
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            return false;
-        const QByteArray slave = ::ptsname(m_master);
-        child.setChildProcessModifier([slave] {
-            ::setsid();
-            ::ioctl(::open(slave.constData(), O_RDWR), TIOCSCTTY, 0);
-        });
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationDirPath() + "/quarno", args);
-        return child.waitForStarted(kDeadlineMs);
-    }
-    // What the terminal shows, once it holds text so many times (or the deadline passed).
-    QByteArray WaitFor(const QByteArray& text, int times)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_shown.count(text) < times && clock.elapsed() < kDeadlineMs) {
-            pollfd ready{m_master, POLLIN, 0};
-            char bytes[256];
-            const ssize_t got = ::poll(&ready, 1, 20) > 0 ? ::read(m_master, bytes, sizeof bytes) : 0;
-            m_shown += QByteArray(bytes, got > 0 ? int(got) : 0);
-        }
-        return m_shown;
-    }
-    void Type(const QByteArray& keys) { [[maybe_unused]] const ssize_t n = ::write(m_master, keys.constData(), size_t(keys.size())); }
-
-    QProcess child;
-
-private:
-    int m_master = -1;
-    QByteArray m_shown;
-};
-
-} // namespace
-
-// A print from the command line whose server asks for a password, from a terminal: the prompt
-// is on the terminal as lp's; a wrong password is asked again, and nothing typed ends it as a
-// password refusal; Ctrl+C at the prompt ends the run at once, with its line.
+// A print from the command line whose server asks for a password, run in a session of its own
+// whose controlling terminal is a pseudo-terminal the test types on: the prompt is on it as lp's;
+// a wrong password is asked for again and nothing typed ends it as a password refusal; Ctrl+C
+// at the prompt ends the run at once, with its line.
 TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
 {
     PrivateCupsd cupsd;
     const QString why = cupsd.Start({{"Q"}}, {},
-                                    "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\nRequire valid-user\n"
-                                    "</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"
-                                    "DefaultPolicy password\n",
+                                    "<Policy password>\n<Limit Create-Job>\nAuthType Basic\nRequire valid-user\n</Limit>\n"
+                                    "<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\nDefaultPolicy password\n",
                                     "PeerCred Off\n");
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
@@ -1384,7 +1331,7 @@ TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
     struct Row {
         const char* what;
         QList<QByteArray> typed; // at each prompt
-        QString line; // the program's last line on standard error starts so
+        QString line;            // the program's last line on standard error
     } rows[] = {
         {"a wrong password, then none", {"wrong\n", "\n"},
          notPrinted + "the print server asks for a user name and password and nothing was printed."},
@@ -1392,25 +1339,40 @@ TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_TRUE(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const std::shared_ptr<void> closed(nullptr, [master](void*) { ::close(master); });
+        QProcess child;
+        const QByteArray terminal = ::ptsname(master);
+        child.setChildProcessModifier([terminal] {
+            ::setsid();
+            ::ioctl(::open(terminal.constData(), O_RDWR), TIOCSCTTY, 0);
+        });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", cupsd.dir.filePath("config"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("CUPS_SERVER", cupsd.Socket());
-        environment.insert("CUPS_SERVERROOT", cupsd.Root());
-        environment.insert("PRINTER", "Q");
-        OnTerminal run;
-        ASSERT_TRUE(run.Start({"-p", file}, environment));
+        for (const auto& [name, value] : {std::pair<QString, QString>{"XDG_CONFIG_HOME", cupsd.dir.filePath("config")},
+                                          {"QT_QPA_PLATFORM", "offscreen"}, {"CUPS_SERVER", cupsd.Socket()},
+                                          {"CUPS_SERVERROOT", cupsd.Root()}, {"PRINTER", "Q"}})
+            environment.insert(name, value);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationDirPath() + "/quarno", {"-p", file});
+        QByteArray shown;
         QElapsedTimer clock;
         for (int i = 0; i < row.typed.size(); ++i) {
-            const QByteArray shown = run.WaitFor("?  ", i + 1);
+            clock.start();
+            while (shown.count("Password for root on localhost?  ") <= i && clock.elapsed() < kDeadlineMs) {
+                pollfd ready{master, POLLIN, 0};
+                char bytes[256];
+                const ssize_t got = ::poll(&ready, 1, 20) > 0 ? ::read(master, bytes, sizeof bytes) : 0;
+                shown += QByteArray(bytes, int(qMax<ssize_t>(got, 0)));
+            }
             ASSERT_EQ(shown.count("Password for "), i + 1) << shown.constData();
             clock.start();
-            run.Type(row.typed[i]);
+            ASSERT_EQ(::write(master, row.typed[i].constData(), size_t(row.typed[i].size())), row.typed[i].size());
         }
-        ASSERT_TRUE(run.child.waitForFinished(kDeadlineMs));
+        ASSERT_TRUE(child.waitForFinished(kDeadlineMs));
         EXPECT_LT(clock.elapsed(), kPrintWithinMs / 4) << "it ended at once";
-        const QString errors = QString::fromLocal8Bit(run.child.readAllStandardError());
-        EXPECT_EQ(run.child.exitCode(), 4) << errors.toStdString();
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        EXPECT_EQ(child.exitCode(), 4) << errors.toStdString();
         const QStringList said = errors.split('\n').filter("Quarno: ");
         ASSERT_EQ(said.size(), 2) << errors.toStdString();
         EXPECT_TRUE(said[0].contains("asks for a user name and password (Ctrl+C")) << said[0].toStdString();
