@@ -66,7 +66,7 @@ std::string AskOnTerminal(const char* prompt, const PrintWatch& watch, bool firs
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(fd, TCSAFLUSH, &silent);
     }
-    const QByteArray shown = QByteArray(prompt) + "  ";
+    const QByteArray shown = QByteArray(prompt) + " "; // as lp shows it
     [[maybe_unused]] ssize_t written = ::write(fd, shown.constData(), size_t(shown.size()));
     std::string typed;
     bool ended = false;
