@@ -58,6 +58,10 @@ namespace {
 // Every wait on a server has this deadline; a print is told within a few seconds or fails.
 constexpr int kDeadlineMs = 20000;
 constexpr int kPrintWithinMs = 10000;
+// A server that makes a job only for a user name and password (never the socket's own user).
+constexpr const char* kPasswordPolicy = "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\n"
+                                        "Require valid-user\n</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n"
+                                        "</Limit>\n</Policy>\nDefaultPolicy password\n";
 
 // A socket that takes every connection and never answers. At its deadline it closes them all,
 // so that a call that waits on it without a time-out of its own fails instead of hanging.
@@ -1070,10 +1074,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     // A server that refuses to cancel any job.
     const QString noCancel = "<Policy nocancel>\n<Limit Cancel-Job>\nRequire user nobody\n</Limit>\n<Limit All>\n"
                              "Order allow,deny\nAllow all\n</Limit>\n</Policy>\nDefaultPolicy nocancel\n";
-    // A server that makes a job only for a user name and password (never the socket's own user).
-    const QString password = "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\nRequire valid-user\n"
-                             "</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"
-                             "DefaultPolicy password\n";
+    const QString password = kPasswordPolicy;
     const QString refused = "printer 'Q': the print server asks for a user name and password and nothing was printed.";
     // And for its printers and a queue's attributes too.
     QString passwordAll = password;
@@ -1319,10 +1320,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
 TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
 {
     PrivateCupsd cupsd;
-    const QString why = cupsd.Start({{"Q"}}, {},
-                                    "<Policy password>\n<Limit Create-Job>\nAuthType Basic\nRequire valid-user\n</Limit>\n"
-                                    "<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\nDefaultPolicy password\n",
-                                    "PeerCred Off\n");
+    const QString why = cupsd.Start({{"Q"}}, {}, kPasswordPolicy, "PeerCred Off\n");
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     const QString file = cupsd.dir.filePath("print me.QRN");
