@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <iostream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -416,7 +417,14 @@ public:
             || !Write(Root() + "/lpoptions", lpoptions.join('\n') + '\n'))
             return QStringLiteral("the print server's files could not be written");
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(cupsd, {"-f", "-c", dir.filePath("cupsd.conf"), "-s", dir.filePath("cups-files.conf")});
+        const QStringList args{"-f", "-c", dir.filePath("cupsd.conf"), "-s", dir.filePath("cups-files.conf")};
+        // A server that knows a password sees a shadow file of the test's own, in a user and mount
+        // namespace of its own.
+        if (shadow.isEmpty())
+            process.start(cupsd, args);
+        else if (Write(dir.filePath("shadow"), shadow))
+            process.start("unshare", QStringList{"-rm", "sh", "-c", "mount --bind \"$0\" /etc/shadow && exec \"$@\"",
+                                                 dir.filePath("shadow"), cupsd} + args);
         if (!process.waitForStarted(kDeadlineMs))
             return QStringLiteral("cupsd did not start: ") + process.errorString();
         QElapsedTimer clock;
@@ -519,6 +527,7 @@ public:
 
     QTemporaryDir dir;
     QProcess process;
+    QString shadow; // the server's /etc/shadow, where it checks passwords
 
 private:
     static bool Write(const QString& path, const QString& text)
@@ -1319,8 +1328,18 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
 // at the prompt ends the run at once, with its line.
 TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
 {
+    // root's password is "right"; where no namespace can be made, nobody's password is known.
     PrivateCupsd cupsd;
-    const QString why = cupsd.Start({{"Q"}}, {}, kPasswordPolicy, "PeerCred Off\n");
+    cupsd.shadow = "root:$6$quarnotest$oHp5aevctnY0Usg/VRWRD0sksPakjM.COmGx7ZhkxuGWDWmTTfJOgYkP0iUcXcimsn9LqPrm8RtCIeCVh3Tp..:"
+                   "20000:0:99999:7:::\n";
+    const QString policy = kPasswordPolicy + QString("DefaultAuthType Basic\n");
+    QString why = cupsd.Start({{"Q"}}, {}, policy, "PeerCred Off\n");
+    const bool known = why.isEmpty();
+    cupsd.shadow.clear();
+    if (!known) {
+        cupsd.Stop();
+        why = cupsd.Start({{"Q"}}, {}, policy, "PeerCred Off\n");
+    }
     if (!why.isEmpty())
         GTEST_SKIP() << "no private print server: " << why.toStdString();
     const QString file = cupsd.dir.filePath("print me.QRN");
@@ -1329,14 +1348,20 @@ TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
     struct Row {
         const char* what;
         QList<QByteArray> typed; // at each prompt
-        QString line;            // the program's last line on standard error
+        QString line;            // the program's last line on standard error, "" for none: printed
     } rows[] = {
         {"a wrong password, then none", {"wrong\n", "\n"},
          notPrinted + "the print server asks for a user name and password and nothing was printed."},
         {"Ctrl+C at the prompt", {"\x03"}, notPrinted + "the print was stopped by SIGINT."},
+        {"a wrong password, then the right one", {"wrong\n", "right\n"}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        if (row.line.isEmpty() && !known) {
+            std::cout << "[  SKIPPED ] " << row.what << ": no namespace for the server's own password file\n";
+            continue;
+        }
+        const int before = cupsd.Jobs("Q").jobs;
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_TRUE(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
         const std::shared_ptr<void> closed(nullptr, [master](void*) { ::close(master); });
@@ -1370,12 +1395,12 @@ TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
         ASSERT_TRUE(child.waitForFinished(kDeadlineMs));
         EXPECT_LT(clock.elapsed(), kPrintWithinMs / 4) << "it ended at once";
         const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-        EXPECT_EQ(child.exitCode(), 4) << errors.toStdString();
+        EXPECT_EQ(child.exitCode(), row.line.isEmpty() ? 0 : 4) << errors.toStdString();
         const QStringList said = errors.split('\n').filter("Quarno: ");
-        ASSERT_EQ(said.size(), 2) << errors.toStdString();
+        ASSERT_EQ(said.size(), row.line.isEmpty() ? 1 : 2) << errors.toStdString();
         EXPECT_TRUE(said[0].contains("asks for a user name and password (Ctrl+C")) << said[0].toStdString();
-        EXPECT_EQ(said[1], row.line);
-        EXPECT_EQ(cupsd.Jobs("Q").jobs, 0);
+        EXPECT_EQ(said.value(1), row.line);
+        EXPECT_EQ(cupsd.Jobs("Q").jobs, before + (row.line.isEmpty() ? 1 : 0));
     }
 }
 
