@@ -292,8 +292,10 @@ public:
                 const bool refused = Unauthorized(made, http.get());
                 if (!made && http.Sent() && !refused)
                     answer.jobUnanswered = !CancelUnanswered(watch, lookUp);
-                if (refused)
+                if (refused) {
+                    answer.reason += QStringLiteral(" and nothing was printed");
                     StopSignals::NoteLeft(StopSignals::PrintJob, false);
+                }
                 ippDelete(made);
                 return answer;
             }

@@ -36,6 +36,9 @@ namespace cupsdetail {
 
 namespace {
 
+// The passwords the user gave this thread's libcups.
+thread_local int g_passwordsGiven = 0;
+
 QByteArray TerminalDevice()
 {
     const std::lock_guard<std::mutex> guard(g_terminalLock);
@@ -63,7 +66,7 @@ std::string AskOnTerminal(const char* prompt, const PrintWatch& watch, bool firs
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(fd, TCSAFLUSH, &silent);
     }
-    const QByteArray shown = QByteArray(prompt) + "  ";
+    const QByteArray shown = QByteArray(prompt) + " "; // as lp shows it
     [[maybe_unused]] ssize_t written = ::write(fd, shown.constData(), size_t(shown.size()));
     std::string typed;
     bool ended = false;
@@ -108,7 +111,10 @@ const char* AnswerPassword(const char* prompt, http_t*, const char*, const char*
     if (!watch->TerminalAllowed())
         return nullptr;
     typed = AskOnTerminal(prompt ? prompt : "Password?", *watch, first);
-    return typed.empty() ? nullptr : typed.c_str();
+    if (typed.empty())
+        return nullptr;
+    ++g_passwordsGiven;
+    return typed.c_str();
 }
 
 // Called by libcups after the silence bound without a byte: the wait ends.
@@ -194,8 +200,20 @@ ipp_t* Connection::Response(const char* resource)
 ipp_t* Connection::Ask(ipp_t* request, const char* resource)
 {
     ipp_t* response = nullptr;
-    if (Send(request, resource, ippLength(request)) == HTTP_STATUS_CONTINUE)
-        response = Response(resource);
+    // A refusal for want of a password that libcups answered with one (typed, or its local
+    // certificate) is asked again, as lp does: the server took none of the request. A password
+    // refused again is asked for again; none given ends it.
+    for (int given = g_passwordsGiven, unasked = 0;;) {
+        http_status_t status = Send(request, resource, ippLength(request));
+        if (status == HTTP_STATUS_CONTINUE) {
+            response = Response(resource);
+            status = httpGetStatus(m_http);
+        }
+        unasked = given == g_passwordsGiven ? unasked + 1 : 0;
+        if (response || status != HTTP_STATUS_UNAUTHORIZED || m_watch.GivenUp() || unasked > 2)
+            break;
+        given = g_passwordsGiven;
+    }
     ippDelete(request);
     return response;
 }
@@ -230,7 +248,7 @@ void Refused(ipp_t* response, CupsAnswer& answer, const PrintWatch& watch, http_
 {
     if (!watch.Stopped() && Unauthorized(response, http)) {
         answer.status = CupsAnswer::Failed;
-        answer.reason = QStringLiteral("the print server asks for a user name and password and nothing was printed");
+        answer.reason = QStringLiteral("the print server asks for a user name and password");
         return;
     }
     if (watch.GivenUp() || !response) {

@@ -126,10 +126,10 @@ private:
     const QPointer<PrintProgress>& m_box; // the box once it is up
 };
 
-bool WindowOnShow()
+bool WindowOnShow(bool minimized = false)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !w->isMinimized() && w->objectName() != QLatin1String("frmPrintProgress"))
+        if (w->isVisible() && (minimized || !w->isMinimized()) && w->objectName() != QLatin1String("frmPrintProgress"))
             return true;
     return false;
 }
@@ -152,9 +152,10 @@ PrintCheck PrintQueue::Ask(const QString& printer, const std::function<CupsAnswe
     int signal = StopSignals::Instance().Poll();
     if (signal)
         watch.Stop();
-    // Only a print with no window on show may ask the server's password on the terminal.
+    // Only a print with no window at all may ask the server's password on the terminal: a
+    // minimized one is still the user's window.
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    watch.SetTerminalAllowed(!gui || !WindowOnShow());
+    watch.SetTerminalAllowed(!gui || !WindowOnShow(true));
     std::thread worker([&] {
         got = question(*m_cups, watch);
         done = true;

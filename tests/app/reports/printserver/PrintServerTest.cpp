@@ -42,6 +42,12 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <iostream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -53,6 +59,10 @@ namespace {
 // Every wait on a server has this deadline; a print is told within a few seconds or fails.
 constexpr int kDeadlineMs = 20000;
 constexpr int kPrintWithinMs = 10000;
+// A server that makes a job only for a user name and password (never the socket's own user).
+constexpr const char* kPasswordPolicy = "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\n"
+                                        "Require valid-user\n</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n"
+                                        "</Limit>\n</Policy>\nDefaultPolicy password\n";
 
 // A socket that takes every connection and never answers. At its deadline it closes them all,
 // so that a call that waits on it without a time-out of its own fails instead of hanging.
@@ -407,7 +417,14 @@ public:
             || !Write(Root() + "/lpoptions", lpoptions.join('\n') + '\n'))
             return QStringLiteral("the print server's files could not be written");
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(cupsd, {"-f", "-c", dir.filePath("cupsd.conf"), "-s", dir.filePath("cups-files.conf")});
+        const QStringList args{"-f", "-c", dir.filePath("cupsd.conf"), "-s", dir.filePath("cups-files.conf")};
+        // A server that knows a password sees a shadow file of the test's own, in a user and mount
+        // namespace of its own.
+        if (shadow.isEmpty())
+            process.start(cupsd, args);
+        else if (Write(dir.filePath("shadow"), shadow))
+            process.start("unshare", QStringList{"-rm", "sh", "-c", "mount --bind \"$0\" /etc/shadow && exec \"$@\"",
+                                                 dir.filePath("shadow"), cupsd} + args);
         if (!process.waitForStarted(kDeadlineMs))
             return QStringLiteral("cupsd did not start: ") + process.errorString();
         QElapsedTimer clock;
@@ -452,9 +469,12 @@ public:
     {
         return OnConnection([](http_t* http) {
             cups_dest_t* dests = nullptr;
+            // A server that asks for a password answers too; nobody gives it one here.
+            cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
+                               nullptr);
             const int count = cupsGetDests2(http, &dests);
             cupsFreeDests(count, dests);
-            return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+            return cupsLastError() <= IPP_STATUS_OK_CONFLICTING || cupsLastError() == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
         });
     }
     struct Made {
@@ -507,6 +527,7 @@ public:
 
     QTemporaryDir dir;
     QProcess process;
+    QString shadow; // the server's /etc/shadow, where it checks passwords
 
 private:
     static bool Write(const QString& path, const QString& text)
@@ -836,6 +857,8 @@ TEST_F(PrintServerTest, SavedOptionsAndPaperAsLpTakesThem)
         // A paper a few points off Qt's keeps the queue's own name and size, listed and printed.
         {"the queue's own paper chosen in the set-up", {}, {}, "Own", {{"media", ra4.name()}}, ra4, {}, true, {},
          {QPageSize::A4, ra4, QPageSize::FanFoldGerman}},
+        {"the queue's own paper chosen in the preview", {}, {}, "Own", {{"media", ra4.name()}}, ra4, {}, false, ra4.name(), {},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1060,11 +1083,11 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
     // A server that refuses to cancel any job.
     const QString noCancel = "<Policy nocancel>\n<Limit Cancel-Job>\nRequire user nobody\n</Limit>\n<Limit All>\n"
                              "Order allow,deny\nAllow all\n</Limit>\n</Policy>\nDefaultPolicy nocancel\n";
-    // A server that makes a job only for a user name and password (never the socket's own user).
-    const QString password = "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\nRequire valid-user\n"
-                             "</Limit>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"
-                             "DefaultPolicy password\n";
+    const QString password = kPasswordPolicy;
     const QString refused = "printer 'Q': the print server asks for a user name and password and nothing was printed.";
+    // And for its printers and a queue's attributes too.
+    QString passwordAll = password;
+    passwordAll.replace("Create-Job Print-Job", "Create-Job Print-Job CUPS-Get-Printers CUPS-Get-Default Get-Printer-Attributes");
     struct Row {
         const char* what;
         int delay = 0; // each answer late by so many seconds
@@ -1088,6 +1111,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         QString chosen = {};        // the printer chosen in the Print dialog's Setup; the copies box is left as it shows
         bool lp = false;         // the other print is lp's, its document still arriving until this print ends
         bool terminal = false;   // a terminal with a password typed on it is at hand
+        bool minimized = false;  // the window prints minimized
     } rows[] = {
         {"answers at once", 0, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
         {"each answer a second late", 1, P::Never, P::Silence, "Q", 0, true, {"File printed on Q"}},
@@ -1152,6 +1176,11 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
          .cancels = 0, .server = password, .terminal = true},
         {.what = "a server that asks for a password, from -p without a terminal", .says = {refused}, .completes = 0,
          .cancels = 0, .server = password},
+        {.what = "a server that asks for a password for its printers, from the window", .copies = 1,
+         .says = {"printer 'Q': the print server asks for a user name and password."}, .completes = 0, .cancels = 0,
+         .server = passwordAll, .terminal = true},
+        {.what = "a server that asks for a password, from a minimized window", .copies = 1, .says = {refused},
+         .completes = 0, .cancels = 0, .server = password, .terminal = true, .minimized = true},
     };
     std::unique_ptr<PrivateCupsd> small;
     for (const Row& row : rows) {
@@ -1160,7 +1189,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (row.refuses || !row.server.isEmpty()) {
             small = std::make_unique<PrivateCupsd>();
             const QString failed = small->Start({{"Q"}}, {}, row.refuses ? "MaxRequestSize 20k\n" : row.server,
-                                                row.server == password ? "PeerCred Off\n" : QString());
+                                                row.server.contains("AuthType") ? "PeerCred Off\n" : QString());
             ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
             server = small.get();
         }
@@ -1207,7 +1236,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         });
         if (row.copies > 0) {
             // Through the Print dialog, from the window on show.
-            window.show();
+            row.minimized ? window.showMinimized() : window.show();
             // The stored printer is the row's, the default the queue itself.
             env.Set("PRINTER", "Q");
             platform::SettingsStore::Instance().SetValue("PrinterDevice", row.printer);
@@ -1247,7 +1276,7 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (row.lp)
             EXPECT_TRUE(lpSaid.startsWith("request id is Q-")) << lpSaid.toStdString();
         // Once the job's creation went out, a later signal's line says a print job may stay.
-        const bool created = row.point != P::Connect && row.point != P::Queue && row.server != password;
+        const bool created = row.point != P::Connect && row.point != P::Queue && !row.server.contains("AuthType");
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJob) != 0, created);
         EXPECT_EQ((platform::StopSignals::LeftNoted() & platform::StopSignals::PrintJobHeld) != 0, row.printed);
         for (const QString& said : row.says)
@@ -1284,12 +1313,94 @@ TEST_F(PrintServerTest, APrintWaitsForAnAnsweringServerAndGivesUpOnASilentOne)
         if (leftSaid)
             EXPECT_EQ(after.completed, before.completed + (row.lp ? 1 : 0));
         // A refusal for a password made no job, and says none may stay.
-        if (row.server == password)
+        if (row.server.contains("AuthType"))
             EXPECT_TRUE(after.jobs == before.jobs && !leftSaid);
         if (row.jobCopies)
             EXPECT_EQ(after.copies, row.jobCopies);
         proxy.StopNow();
         window.hide();
+    }
+}
+
+// A print from the command line whose server asks for a password, run in a session of its own
+// whose controlling terminal is a pseudo-terminal the test types on: the prompt is on it as lp's;
+// a wrong password is asked for again and nothing typed ends it as a password refusal; Ctrl+C
+// at the prompt ends the run at once, with its line.
+TEST_F(PrintServerTest, APasswordAskedOnTheTerminalOfACommandLinePrint)
+{
+    // root's password is "right"; where no namespace can be made, nobody's password is known.
+    PrivateCupsd cupsd;
+    cupsd.shadow = "root:$6$quarnotest$oHp5aevctnY0Usg/VRWRD0sksPakjM.COmGx7ZhkxuGWDWmTTfJOgYkP0iUcXcimsn9LqPrm8RtCIeCVh3Tp..:"
+                   "20000:0:99999:7:::\n";
+    const QString policy = kPasswordPolicy + QString("DefaultAuthType Basic\n");
+    QString why = cupsd.Start({{"Q"}}, {}, policy, "PeerCred Off\n");
+    const bool known = why.isEmpty();
+    cupsd.shadow.clear();
+    if (!known) {
+        cupsd.Stop();
+        why = cupsd.Start({{"Q"}}, {}, policy, "PeerCred Off\n");
+    }
+    if (!why.isEmpty())
+        GTEST_SKIP() << "no private print server: " << why.toStdString();
+    const QString file = cupsd.dir.filePath("print me.QRN");
+    ASSERT_TRUE(setup->SaveFile(file));
+    const QString notPrinted = "Quarno: exit 4, the setup was not printed: printer 'Q': ";
+    struct Row {
+        const char* what;
+        QList<QByteArray> typed; // at each prompt
+        QString line;            // the program's last line on standard error, "" for none: printed
+    } rows[] = {
+        {"a wrong password, then none", {"wrong\n", "\n"},
+         notPrinted + "the print server asks for a user name and password and nothing was printed."},
+        {"Ctrl+C at the prompt", {"\x03"}, notPrinted + "the print was stopped by SIGINT."},
+        {"a wrong password, then the right one", {"wrong\n", "right\n"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.line.isEmpty() && !known) {
+            std::cout << "[  SKIPPED ] " << row.what << ": no namespace for the server's own password file\n";
+            continue;
+        }
+        const int before = cupsd.Jobs("Q").jobs;
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_TRUE(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const std::shared_ptr<void> closed(nullptr, [master](void*) { ::close(master); });
+        QProcess child;
+        const QByteArray terminal = ::ptsname(master);
+        child.setChildProcessModifier([terminal] {
+            ::setsid();
+            ::ioctl(::open(terminal.constData(), O_RDWR), TIOCSCTTY, 0);
+        });
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : {std::pair<QString, QString>{"XDG_CONFIG_HOME", cupsd.dir.filePath("config")},
+                                          {"QT_QPA_PLATFORM", "offscreen"}, {"CUPS_SERVER", cupsd.Socket()},
+                                          {"CUPS_SERVERROOT", cupsd.Root()}, {"PRINTER", "Q"}})
+            environment.insert(name, value);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationDirPath() + "/quarno", {"-p", file});
+        QByteArray shown;
+        QElapsedTimer clock;
+        for (int i = 0; i < row.typed.size(); ++i) {
+            clock.start();
+            while (shown.count("Password for root on localhost?  ") <= i && clock.elapsed() < kDeadlineMs) {
+                pollfd ready{master, POLLIN, 0};
+                char bytes[256];
+                const ssize_t got = ::poll(&ready, 1, 20) > 0 ? ::read(master, bytes, sizeof bytes) : 0;
+                shown += QByteArray(bytes, int(qMax<ssize_t>(got, 0)));
+            }
+            ASSERT_EQ(shown.count("Password for "), i + 1) << shown.constData();
+            clock.start();
+            ASSERT_EQ(::write(master, row.typed[i].constData(), size_t(row.typed[i].size())), row.typed[i].size());
+        }
+        ASSERT_TRUE(child.waitForFinished(kDeadlineMs));
+        EXPECT_LT(clock.elapsed(), kPrintWithinMs / 4) << "it ended at once";
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        EXPECT_EQ(child.exitCode(), row.line.isEmpty() ? 0 : 4) << errors.toStdString();
+        const QStringList said = errors.split('\n').filter("Quarno: ");
+        ASSERT_EQ(said.size(), row.line.isEmpty() ? 1 : 2) << errors.toStdString();
+        EXPECT_TRUE(said[0].contains("asks for a user name and password (Ctrl+C")) << said[0].toStdString();
+        EXPECT_EQ(said.value(1), row.line);
+        EXPECT_EQ(cupsd.Jobs("Q").jobs, before + (row.line.isEmpty() ? 1 : 0));
     }
 }
 
