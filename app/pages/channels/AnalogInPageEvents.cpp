@@ -92,7 +92,7 @@ void AnalogInPage::PrepareAnalogInputTypeCombo(int position, bool flag)
     XelObject* setup = Setup();
     if (!setup)
         return;
-    const int list = modAnalog::InputTypeListForPosition(position, setup->Main()->CAN());
+    const int list = setuprules::AnalogInputTypeList(position, setup->Main()->CAN());
     if (list < 0)
         return;
     const pagecommon::ScopedFlag opening(m_state.OpeningSetup);

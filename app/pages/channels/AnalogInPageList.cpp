@@ -220,7 +220,7 @@ void AnalogInPage::FillAnalogPageCombos(qint32 operationMode)
 {
     {
         const QSignalBlocker blocker(cmbAnalogAction);
-        const modAnalog::LangBlock block = modAnalog::ActionBlockForMode(operationMode);
+        const modAnalog::LangBlock block = setuprules::AnalogActionBlock(operationMode);
         pagecommon::FillComboFromLangList(cmbAnalogAction, block.base, block.count);
         cmbAnalogAction->setCurrentIndex(cmbAnalogAction->count() > 0 ? 0 : -1);
         // The combo now holds a mode list: a bus input shown next must get its own list again.
@@ -238,7 +238,7 @@ void AnalogInPage::FillAnalogInputTypeCombo(int list, bool flag)
         return;
     {
         const QSignalBlocker blocker(cmbAnalogInputType);
-        const modAnalog::LangBlock block = modAnalog::InputTypeBlock(list);
+        const modAnalog::LangBlock block = setuprules::AnalogInputTypeBlock(list);
         pagecommon::FillComboFromLangList(cmbAnalogInputType, block.base, block.count);
         cmbAnalogInputType->setCurrentIndex(flag && cmbAnalogInputType->count() > 0 ? 0 : -1);
         extra::SelectComboItemData(cmbAnalogInputType, remembered, true);
@@ -260,7 +260,7 @@ void AnalogInPage::FillAnalogActionCombo(qint32 operationMode, qint32 inputType,
     } else {
         if (m_actionTag.isEmpty())
             return;
-        block = modAnalog::ActionBlockForMode(operationMode);
+        block = setuprules::AnalogActionBlock(operationMode);
     }
     {
         const QSignalBlocker blocker(cmbAnalogAction);

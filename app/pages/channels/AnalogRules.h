@@ -17,9 +17,6 @@ namespace modAnalog {
 // The lists come from the setup rules, which judge the values a setup holds by them.
 using setuprules::LangBlock;
 using setuprules::kBusActionBlock;
-inline LangBlock ActionBlockForMode(qint32 operationMode) { return setuprules::AnalogActionBlock(operationMode); }
-inline LangBlock InputTypeBlock(int list) { return setuprules::AnalogInputTypeBlock(list); }
-inline int InputTypeListForPosition(int position, bool can) { return setuprules::AnalogInputTypeList(position, can); }
 
 bool IsBusType(qint32 inputType);
 // The actions a bus input keeps when its action list is refilled; every other becomes None.

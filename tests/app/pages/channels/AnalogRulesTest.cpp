@@ -126,11 +126,11 @@ TEST_F(AnalogRulesTest, ListsByChannelModeAndSupport)
         int list;
     } cases[] = {{1, false, 0}, {1, true, 1}, {2, false, 2}, {11, true, 3}, {12, true, 4}, {12, false, -1}, {0, true, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(InputTypeListForPosition(c.position, c.can), c.list) << c.position << c.can;
-    EXPECT_EQ(ActionBlockForMode(2).base, 1100);
-    EXPECT_EQ(ActionBlockForMode(3).count, 6);
-    EXPECT_EQ(ActionBlockForMode(1).base, 1000);
-    EXPECT_EQ(InputTypeBlock(5).count, 0);
+        EXPECT_EQ(setuprules::AnalogInputTypeList(c.position, c.can), c.list) << c.position << c.can;
+    EXPECT_EQ(setuprules::AnalogActionBlock(2).base, 1100);
+    EXPECT_EQ(setuprules::AnalogActionBlock(3).count, 6);
+    EXPECT_EQ(setuprules::AnalogActionBlock(1).base, 1000);
+    EXPECT_EQ(setuprules::AnalogInputTypeBlock(5).count, 0);
     const qint32 lowered[9] = {0, 1, 2, 2, 4, 4, 6, 7, 6};
     const qint32 busKept[9] = {0, 1, 2, 0, 4, 0, 0, 0, 0};
     for (qint32 a = 0; a <= 8; ++a) {
